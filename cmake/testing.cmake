@@ -1,0 +1,41 @@
+# GoogleTest: Debian's build for Linux, built from Debian's sources for MinGW.
+if(CMAKE_CROSSCOMPILING)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # Its own CMake project defines the GTest:: aliases.
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# orvantis_add_test(<name> LABELS <label>... SOURCES <file>... LIBRARIES <lib>...
+#                   [TIMEOUT <seconds>] [QT_MAIN])
+# One CTest test per GoogleTest program; every test carries at least one of
+# the labels unit, component, integration, wine, ui. The Windows build gets
+# `wine` added, since CTest runs it through the cross-compiling emulator.
+function(orvantis_add_test name)
+  cmake_parse_arguments(T "QT_MAIN" "TIMEOUT" "LABELS;SOURCES;LIBRARIES" ${ARGN})
+  if(NOT T_LABELS)
+    message(FATAL_ERROR "test ${name} has no label")
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  # QT_MAIN runs the tests inside a Qt application object, for code that needs an event loop.
+  if(T_QT_MAIN)
+    target_link_libraries(${name} PRIVATE ${T_LIBRARIES} orvantis_qt_test_main orvantis_warnings)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBRARIES} GTest::gtest_main orvantis_warnings)
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set(labels ${T_LABELS})
+  if(CMAKE_CROSSCOMPILING)
+    list(APPEND labels wine)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  # Tests keep whatever they write in the build tree, never in the user's folders.
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state/${name};QT_QPA_PLATFORM=offscreen")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+endfunction()

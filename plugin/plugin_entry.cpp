@@ -1,0 +1,12 @@
+// The plugin library's one export: registers the plugin on the host's registrar.
+
+#include "channel/plugin_registrar.h"
+#include "plugin/frame/plugin_export.h"
+#include "plugin/frame/tessel_vless_plugin.h"
+#include "plugin/frame/unavailable_services.h"
+
+extern "C" ORVANTIS_PLUGIN_EXPORT void TesselVlessPluginRegisterWithRegistrar(
+    OrvantisRegistrar* registrar) {
+  orvantis::ConfigureNativeLogForUser();
+  orvantis::RegisterTesselVlessPlugin(registrar, orvantis::MakeUnavailableServices());
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the Linux build
+# (unit, component, integration, ui) and the Windows build of the plugin
+# under Wine. Extra arguments go to both ctest runs (e.g. -L unit).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+export WINEPREFIX="${WINEPREFIX:-$HOME/.local/share/orvantis-wine}" WINEDEBUG=-all
+
+echo "== Linux build"
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j 2
+ctest --preset dev -j 2 "$@"
+
+echo "== Windows build of the plugin, run under Wine"
+cmake --preset windows-cross >/dev/null
+cmake --build --preset windows-cross -j 2
+# A persistent wineserver and a booted prefix keep every test from paying
+# Wine's start-up and shut-down wait.
+wineserver -p
+wine wineboot >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+ctest --preset windows-cross -j 2 "$@"

@@ -1,0 +1,126 @@
+// The real plugin library loaded by the real host: registration, calls,
+// events, time-outs, and answers handed over from other threads.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QTimer>
+
+#include <thread>
+
+#include "channel/method_codec.h"
+#include "channel/status_event.h"
+#include "host/event_channel.h"
+#include "host/method_channel.h"
+#include "host/plugin_host.h"
+
+namespace orvantis::host {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kEntry[] = "TesselVlessPluginRegisterWithRegistrar";
+
+class PluginHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString error;
+    ASSERT_TRUE(host.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH), kEntry, &error))
+        << error.toStdString();
+  }
+  MethodAnswer Invoke(const char* method, channel::Value args = channel::Map{}) {
+    return QCoro::waitFor(vless.invoke(method, std::move(args), 5s));
+  }
+
+  PluginHost host;
+  MethodChannel vless{host, QStringLiteral("tessel_vless")};
+};
+
+TEST_F(PluginHostTest, PluginAnswersInitializeAndRefusesUnknownMethods) {
+  const MethodAnswer init = Invoke("initializeVless");
+  ASSERT_TRUE(init.ok()) << init.code << " " << init.message;
+  EXPECT_EQ(init.result, channel::Value(channel::Map{{"status_generation", true}}));
+  EXPECT_EQ(Invoke("InitializeVless").kind, MethodAnswer::Kind::kNotImplemented);
+
+  MethodChannel nobody(host, QStringLiteral("no/such/channel"));
+  EXPECT_EQ(QCoro::waitFor(nobody.invoke("x", {}, 5s)).kind, MethodAnswer::Kind::kNotImplemented);
+}
+
+TEST_F(PluginHostTest, StartWithoutAnEngineFailsWithTheDefaultText) {
+  channel::Value args(channel::Map{{"config", "{}"}, {"remark", "r"}});
+  const MethodAnswer start = Invoke("startVless", args);
+  EXPECT_EQ(start.kind, MethodAnswer::Kind::kError);
+  EXPECT_EQ(start.code, "START_FAILED");
+  EXPECT_EQ(start.message, "Ядро не запустилось");
+}
+
+TEST_F(PluginHostTest, StatusListenersGetTheInitialEventAndTheStopEvent) {
+  EventChannel status(host, QStringLiteral("tessel_vless/status"));
+  std::vector<channel::StatusEvent> events;
+  QObject::connect(&status, &EventChannel::event, [&](const channel::Value& value) {
+    if (auto event = channel::ParseStatusEvent(value)) events.push_back(*event);
+  });
+  ASSERT_TRUE(QCoro::waitFor(status.listen()).ok());
+  ASSERT_TRUE(Invoke("stopVless").ok());
+  QCoro::waitFor(QCoro::sleepFor(50ms));  // the event is queued behind the answer
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], channel::IdleStatus(false, 0));
+  EXPECT_EQ(events[1], channel::IdleStatus(false, 0));
+}
+
+TEST_F(PluginHostTest, MissingLibraryIsReportedNotFatal) {
+  PluginHost other;
+  QString error;
+  EXPECT_FALSE(other.loadPlugin(QStringLiteral("/nonexistent/plugin"), kEntry, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+// A channel handler of the test's own that keeps the reply, to answer it late
+// from another thread or not at all.
+struct HeldReply {
+  OrvantisRegistrar* registrar = nullptr;
+  OrvantisReply* reply = nullptr;
+  static void Hold(void* self, const std::uint8_t*, std::size_t, OrvantisReply* reply) {
+    static_cast<HeldReply*>(self)->reply = reply;
+  }
+  void AnswerFromAnotherThread(const channel::ByteList& bytes) {
+    std::thread([this, bytes] {
+      registrar->respond(registrar->host, reply, bytes.data(), bytes.size());
+    }).join();
+  }
+};
+
+TEST(PluginHostTimeout, ATimedOutCallKeepsTheLoopRunningAndIgnoresALateAnswer) {
+  PluginHost host;
+  HeldReply held{host.registrar()};
+  host.registrar()->set_message_handler(host.registrar()->host, "held", &HeldReply::Hold, &held);
+  MethodChannel channel(host, QStringLiteral("held"));
+
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(10ms);
+  const MethodAnswer answer = QCoro::waitFor(channel.invoke("wait", {}, 200ms));
+  EXPECT_EQ(answer.kind, MethodAnswer::Kind::kTimedOut);
+  EXPECT_GT(ticks, 3);  // the event loop kept running while the call waited
+
+  ASSERT_NE(held.reply, nullptr);
+  held.AnswerFromAnotherThread(channel::EncodeSuccessEnvelope(true));
+  QCoro::waitFor(QCoro::sleepFor(20ms));  // delivering the late answer must be harmless
+}
+
+TEST(PluginHostThreads, AnAnswerFromAnotherThreadArrivesOnTheUiThread) {
+  PluginHost host;
+  HeldReply held{host.registrar()};
+  host.registrar()->set_message_handler(host.registrar()->host, "held", &HeldReply::Hold, &held);
+  MethodChannel channel(host, QStringLiteral("held"));
+  QTimer::singleShot(20ms, [&] { held.AnswerFromAnotherThread(channel::EncodeSuccessEnvelope(7)); });
+  const MethodAnswer answer = QCoro::waitFor(channel.invoke("wait", {}, 5s));
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer.result, channel::Value(std::int32_t{7}));
+}
+
+}  // namespace
+}  // namespace orvantis::host

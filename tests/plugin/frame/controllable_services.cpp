@@ -1,0 +1,158 @@
+#include "tests/plugin/frame/controllable_services.h"
+
+namespace orvantis::testing {
+
+void Gate::Close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+}
+
+void Gate::Open() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = false;
+  }
+  signal_.notify_all();
+}
+
+void Gate::Pass() {
+  std::unique_lock lock(mutex_);
+  ++arrivals_;
+  signal_.notify_all();
+  signal_.wait(lock, [this] { return !closed_; });
+}
+
+bool Gate::WaitForArrivals(int count, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return signal_.wait_for(lock, timeout, [&] { return arrivals_ >= count; });
+}
+
+bool ControllableEngine::Start(const std::string& config, bool proxyOnly,
+                               const std::vector<std::string>& bypassSubnets,
+                               TunnelBackend backend) {
+  {
+    std::lock_guard lock(mutex_);
+    starts_.push_back({config, proxyOnly, bypassSubnets, backend});
+    journal_.push_back("start:" + config);
+  }
+  startGate.Pass();
+  std::lock_guard lock(mutex_);
+  return startResult_;
+}
+
+std::string ControllableEngine::LastError() {
+  std::lock_guard lock(mutex_);
+  return lastError_;
+}
+
+void ControllableEngine::Stop() {
+  std::lock_guard lock(mutex_);
+  journal_.push_back("stop");
+}
+
+TrafficTotals ControllableEngine::GetTrafficStats() {
+  std::lock_guard lock(mutex_);
+  return totals_;
+}
+
+int ControllableEngine::GetServerDelay(const std::string& config, const std::string& url) {
+  return config.empty() || url.empty() ? -1 : 123;
+}
+
+int ControllableEngine::GetConnectedServerDelay(const std::string&) { return -1; }
+
+bool ControllableEngine::RemoveLeftoverSystemProxy() {
+  std::lock_guard lock(mutex_);
+  ++leftoverProxyRemovals_;
+  return true;
+}
+
+void ControllableEngine::SetStartResult(bool ok, std::string lastError) {
+  std::lock_guard lock(mutex_);
+  startResult_ = ok;
+  lastError_ = std::move(lastError);
+}
+
+void ControllableEngine::SetTotals(TrafficTotals totals) {
+  std::lock_guard lock(mutex_);
+  totals_ = totals;
+}
+
+std::vector<ControllableEngine::StartCall> ControllableEngine::starts() {
+  std::lock_guard lock(mutex_);
+  return starts_;
+}
+
+std::vector<std::string> ControllableEngine::journal() {
+  std::lock_guard lock(mutex_);
+  return journal_;
+}
+
+int ControllableEngine::leftoverProxyRemovals() {
+  std::lock_guard lock(mutex_);
+  return leftoverProxyRemovals_;
+}
+
+bool ControllableKillSwitch::Arm(const std::string&, const std::string&) {
+  armGate.Pass();
+  std::lock_guard lock(mutex_);
+  return armResult_;
+}
+
+bool ControllableKillSwitch::Disarm() {
+  std::lock_guard lock(mutex_);
+  return disarmResult_;
+}
+
+bool ControllableKillSwitch::ArmedFlag() {
+  std::lock_guard lock(mutex_);
+  return armedFlag_;
+}
+
+void ControllableKillSwitch::SetArmedFlag(bool armed) {
+  std::lock_guard lock(mutex_);
+  armedFlag_ = armed;
+}
+
+void ControllableKillSwitch::SetArmResult(bool ok) {
+  std::lock_guard lock(mutex_);
+  armResult_ = ok;
+}
+
+void ControllableKillSwitch::SetDisarmResult(bool ok) {
+  std::lock_guard lock(mutex_);
+  disarmResult_ = ok;
+}
+
+bool FakeSystemIntegration::AutostartGet() {
+  std::lock_guard lock(mutex_);
+  return autostart_;
+}
+
+bool FakeSystemIntegration::AutostartSet(bool enabled) {
+  std::lock_guard lock(mutex_);
+  autostart_ = enabled;
+  return true;
+}
+
+SecretReadResult FakeSystemIntegration::SecretRead(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (key == unreadableKey) return {SecretReadStatus::kFailed, {}};
+  auto it = secrets_.find(key);
+  if (it == secrets_.end()) return {SecretReadStatus::kAbsent, {}};
+  return {SecretReadStatus::kFound, it->second};
+}
+
+bool FakeSystemIntegration::SecretWrite(const std::string& key, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  secrets_[key] = value;
+  return true;
+}
+
+bool FakeSystemIntegration::SecretDelete(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  secrets_.erase(key);
+  return true;
+}
+
+}  // namespace orvantis::testing

@@ -1,0 +1,108 @@
+#pragma once
+// Engine and system services the frame tests steer: starts can be held at a
+// gate, results and counters are set by the test, and every call is recorded.
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "plugin/frame/plugin_services.h"
+
+namespace orvantis::testing {
+
+// A gate that holds callers until the test opens it.
+class Gate {
+ public:
+  void Close();
+  void Open();
+  // Blocks while closed; counts the callers that arrived.
+  void Pass();
+  bool WaitForArrivals(int count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable signal_;
+  bool closed_ = false;
+  int arrivals_ = 0;
+};
+
+class ControllableEngine final : public Engine {
+ public:
+  struct StartCall {
+    std::string config;
+    bool proxyOnly;
+    std::vector<std::string> bypassSubnets;
+    TunnelBackend backend;
+  };
+
+  bool Start(const std::string& config, bool proxyOnly,
+             const std::vector<std::string>& bypassSubnets, TunnelBackend backend) override;
+  std::string LastError() override;
+  void Stop() override;
+  TrafficTotals GetTrafficStats() override;
+  int GetServerDelay(const std::string& config, const std::string& url) override;
+  int GetConnectedServerDelay(const std::string& url) override;
+  std::string GetCoreVersion() override { return "Xray 1.8.24 (test)"; }
+  bool RemoveLeftoverSystemProxy() override;
+
+  void SetStartResult(bool ok, std::string lastError = {});
+  void SetTotals(TrafficTotals totals);
+  std::vector<StartCall> starts();
+  // "start:<config>" and "stop" in the order the engine saw them.
+  std::vector<std::string> journal();
+  int leftoverProxyRemovals();
+
+  Gate startGate;
+
+ private:
+  std::mutex mutex_;
+  bool startResult_ = true;
+  std::string lastError_;
+  TrafficTotals totals_;
+  std::vector<StartCall> starts_;
+  std::vector<std::string> journal_;
+  int leftoverProxyRemovals_ = 0;
+};
+
+class ControllableKillSwitch final : public KillSwitch {
+ public:
+  bool Arm(const std::string& applicationPath, const std::string& node) override;
+  bool Disarm() override;
+  bool ArmedFlag() override;
+
+  void SetArmedFlag(bool armed);
+  void SetArmResult(bool ok);
+  void SetDisarmResult(bool ok);
+
+  Gate armGate;
+
+ private:
+  std::mutex mutex_;
+  bool armedFlag_ = false;
+  bool armResult_ = true;
+  bool disarmResult_ = true;
+};
+
+class FakeSystemIntegration final : public SystemIntegration {
+ public:
+  bool AutostartGet() override;
+  bool AutostartSet(bool enabled) override;
+  bool IsElevated() override { return false; }
+  bool RestartElevated() override { return false; }
+  SecretReadResult SecretRead(const std::string& key) override;
+  bool SecretWrite(const std::string& key, const std::string& value) override;
+  bool SecretDelete(const std::string& key) override;
+
+  // Reads of this key fail as an undecryptable blob would.
+  std::string unreadableKey = "broken";
+
+ private:
+  std::mutex mutex_;
+  bool autostart_ = false;
+  std::map<std::string, std::string> secrets_;
+};
+
+}  // namespace orvantis::testing
