@@ -224,14 +224,14 @@ class Reader {
         return true;
       }
       case kInt32List:
-        return ReadTyped<std::int32_t, std::uint32_t>(out, "int32 list",
-                                                      [](std::uint32_t u) { return static_cast<std::int32_t>(u); });
+        return ReadTyped<std::int32_t, std::uint32_t>(
+            out, "int32 list", [](std::uint32_t u) { return static_cast<std::int32_t>(u); });
       case kInt64List:
-        return ReadTyped<std::int64_t, std::uint64_t>(out, "int64 list",
-                                                      [](std::uint64_t u) { return static_cast<std::int64_t>(u); });
+        return ReadTyped<std::int64_t, std::uint64_t>(
+            out, "int64 list", [](std::uint64_t u) { return static_cast<std::int64_t>(u); });
       case kFloat64List:
-        return ReadTyped<double, std::uint64_t>(out, "float64 list",
-                                                [](std::uint64_t u) { return std::bit_cast<double>(u); });
+        return ReadTyped<double, std::uint64_t>(
+            out, "float64 list", [](std::uint64_t u) { return std::bit_cast<double>(u); });
       case kList:
         return ReadList(out, depth, at);
       case kMap:

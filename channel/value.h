@@ -29,21 +29,24 @@ class Value {
                                std::string, ByteList, Int32List, Int64List, DoubleList,
                                List, Map>;
 
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool v) : storage_(v) {}
-  Value(std::int32_t v) : storage_(v) {}
-  Value(std::int64_t v) : storage_(v) {}
-  Value(double v) : storage_(v) {}
-  Value(std::string v) : storage_(std::move(v)) {}
-  Value(std::string_view v) : storage_(std::string(v)) {}
-  Value(const char* v) : storage_(std::string(v)) {}
-  Value(ByteList v) : storage_(std::move(v)) {}
-  Value(Int32List v) : storage_(std::move(v)) {}
-  Value(Int64List v) : storage_(std::move(v)) {}
-  Value(DoubleList v) : storage_(std::move(v)) {}
-  Value(List v) : storage_(std::move(v)) {}
-  Value(Map v) : storage_(std::move(v)) {}
+  // The constructors are defined after MapEntry: clang with libstdc++
+  // instantiates the variant (and vector<MapEntry>) at an in-class body,
+  // where MapEntry is still incomplete.
+  Value() noexcept;
+  Value(std::nullptr_t);
+  Value(bool v);
+  Value(std::int32_t v);
+  Value(std::int64_t v);
+  Value(double v);
+  Value(std::string v);
+  Value(std::string_view v);
+  Value(const char* v);
+  Value(ByteList v);
+  Value(Int32List v);
+  Value(Int64List v);
+  Value(DoubleList v);
+  Value(List v);
+  Value(Map v);
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(storage_); }
   template <typename T>
@@ -71,5 +74,21 @@ struct MapEntry {
     return a.key == b.key && a.value == b.value;
   }
 };
+
+inline Value::Value() noexcept = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool v) : storage_(v) {}
+inline Value::Value(std::int32_t v) : storage_(v) {}
+inline Value::Value(std::int64_t v) : storage_(v) {}
+inline Value::Value(double v) : storage_(v) {}
+inline Value::Value(std::string v) : storage_(std::move(v)) {}
+inline Value::Value(std::string_view v) : storage_(std::string(v)) {}
+inline Value::Value(const char* v) : storage_(std::string(v)) {}
+inline Value::Value(ByteList v) : storage_(std::move(v)) {}
+inline Value::Value(Int32List v) : storage_(std::move(v)) {}
+inline Value::Value(Int64List v) : storage_(std::move(v)) {}
+inline Value::Value(DoubleList v) : storage_(std::move(v)) {}
+inline Value::Value(List v) : storage_(std::move(v)) {}
+inline Value::Value(Map v) : storage_(std::move(v)) {}
 
 }  // namespace orvantis::channel

@@ -34,11 +34,22 @@ Clock SystemClock() {
 Store::Store(std::filesystem::path folder, std::uintmax_t maxBytes, Clock clock)
     : folder(std::move(folder)), maxBytes(std::clamp(maxBytes, kMinBytes, kMaxBytes)), clock(std::move(clock)) {
   try {
-    writerThread = std::jthread([this](std::stop_token stopToken) { Run(stopToken); });
+    writerThread = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
     // Without a writer, queued lines would only pile up; accept none instead.
     const std::lock_guard lock(queueMutex);
     stopping = true;
+  }
+}
+
+Store::~Store() {
+  {
+    const std::lock_guard lock(queueMutex);
+    stopping = true;
+  }
+  queueSignal.notify_one();
+  if (writerThread.joinable()) {
+    writerThread.join();
   }
 }
 
@@ -67,12 +78,12 @@ void Store::Flush() {
   idleSignal.wait(lock, [this] { return pendingLines.empty() && !writing; });
 }
 
-void Store::Run(std::stop_token stopToken) {
+void Store::Run() {
   std::unique_lock lock(queueMutex);
   for (;;) {
     const auto deadline = std::chrono::steady_clock::now() + kPruneInterval;
-    queueSignal.wait_until(lock, stopToken, deadline, [this] { return !pendingLines.empty() || stopping; });
-    if (pendingLines.empty() && (stopping || stopToken.stop_requested())) {
+    queueSignal.wait_until(lock, deadline, [this] { return !pendingLines.empty() || stopping; });
+    if (pendingLines.empty() && stopping) {
       return;
     }
     std::optional<std::string> line;

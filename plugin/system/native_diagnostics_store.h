@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,6 +31,9 @@ class Store {
   Store(std::filesystem::path folder, std::uintmax_t maxBytes, Clock clock = SystemClock());
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
+  // Writes what is queued, then ends the writer. The plugin's store is never
+  // destroyed; stores made by tests are.
+  ~Store();
 
   // Queues one record from any thread. The same record is kept at most once
   // per 5 s, and nothing is kept while 256 lines wait. Never throws.
@@ -42,7 +44,7 @@ class Store {
   void Flush();
 
  private:
-  void Run(std::stop_token stopToken);
+  void Run();
   void Append(const std::string& line);
   void Prune();
   std::filesystem::path File(int n) const;
@@ -53,15 +55,13 @@ class Store {
   const Clock clock;
 
   std::mutex queueMutex;
-  std::condition_variable_any queueSignal;
+  std::condition_variable queueSignal;
   std::condition_variable idleSignal;
   std::deque<std::string> pendingLines;
   std::unordered_map<std::string, std::int64_t> lastAccepted;
-  bool stopping = false;
-  bool writing = false;
-
-  // Last, so it is joined before the members it uses go away.
-  std::jthread writerThread;
+  bool stopping = false;  // no writer, or the store is going away: queue nothing more
+  bool writing = false;   // the writer holds a line outside the lock; Flush waits for it
+  std::thread writerThread;
 };
 
 }  // namespace native_diagnostics

@@ -80,8 +80,11 @@ TEST(ChannelStatusEvent, RejectsOtherShapes) {
   const std::vector<RejectCase> cases = {
       {"not a list", Value(Map{})},
       {"a typed list", Value(Int64List{1, 2, 3, 4, 5, 6, 7})},
-      {"six elements", Value(List(EventWith(0, Value("1")).As<List>()->begin(),
-                                  EventWith(0, Value("1")).As<List>()->begin() + 6))},
+      {"six elements", [] {
+         List list = *EventWith(0, Value("1")).As<List>();
+         list.pop_back();
+         return Value(std::move(list));
+       }()},
       {"counter as int", EventWith(0, Value(std::int64_t{1}))},
       {"counter empty", EventWith(1, Value(""))},
       {"counter with plus", EventWith(2, Value("+1"))},

@@ -48,12 +48,22 @@ TEST_F(PluginHostTest, PluginAnswersInitializeAndRefusesUnknownMethods) {
   EXPECT_EQ(QCoro::waitFor(nobody.invoke("x", {}, 5s)).kind, MethodAnswer::Kind::kNotImplemented);
 }
 
-TEST_F(PluginHostTest, StartWithoutAnEngineFailsWithTheDefaultText) {
-  channel::Value args(channel::Map{{"config", "{}"}, {"remark", "r"}});
-  const MethodAnswer start = Invoke("startVless", args);
-  EXPECT_EQ(start.kind, MethodAnswer::Kind::kError);
-  EXPECT_EQ(start.code, "START_FAILED");
-  EXPECT_EQ(start.message, "Ядро не запустилось");
+TEST_F(PluginHostTest, StartsThatCannotServeFailWithTheEnginesText) {
+  const struct {
+    bool proxyOnly;
+    const char* message;
+  } cases[] = {
+      {true, "Ядро не запустилось"},  // a core without inbounds never serves
+      {false, "Полный туннель недоступен в этой сборке"},
+  };
+  for (const auto& c : cases) {
+    channel::Value args(
+        channel::Map{{"config", "{}"}, {"remark", "r"}, {"proxy_only", c.proxyOnly}});
+    const MethodAnswer start = Invoke("startVless", args);
+    EXPECT_EQ(start.kind, MethodAnswer::Kind::kError);
+    EXPECT_EQ(start.code, "START_FAILED");
+    EXPECT_EQ(start.message, c.message);
+  }
 }
 
 TEST_F(PluginHostTest, StatusListenersGetTheInitialEventAndTheStopEvent) {

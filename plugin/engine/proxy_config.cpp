@@ -1,0 +1,110 @@
+#include "plugin/engine/proxy_config.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "plugin/engine/core_config_text.h"
+#include "plugin/engine/core_stats.h"
+#include "plugin/engine/json_spans.h"
+
+namespace orvantis::engine {
+namespace {
+
+constexpr std::string_view kStats = "\n  \"stats\": {},";
+constexpr std::string_view kPolicy =
+    "\n  \"policy\": {\n"
+    "    \"system\": {\n"
+    "      \"statsInboundUplink\": true,\n"
+    "      \"statsInboundDownlink\": true,\n"
+    "      \"statsOutboundUplink\": true,\n"
+    "      \"statsOutboundDownlink\": true\n"
+    "    }\n"
+    "  },";
+
+struct Edit {
+  std::size_t begin;
+  std::size_t end;
+  std::string replacement;
+};
+
+std::string ApiMember(int port) {
+  return ",\n  \"api\": {\n    \"tag\": \"api\",\n    \"listen\": \"127.0.0.1:" + std::to_string(port) +
+         "\",\n    \"services\": [\"HandlerService\", \"StatsService\", \"LoggerService\"]\n  }";
+}
+
+int PortOf(const JsonSpan& number) {
+  if (number.kind != JsonSpan::Kind::kNumber || number.text.empty() || number.text.size() > 5 ||
+      !std::all_of(number.text.begin(), number.text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return 0;
+  }
+  const int port = std::stoi(number.text);
+  return port >= 1 && port <= 65535 ? port : 0;
+}
+
+}  // namespace
+
+std::optional<ProxyConfig> PrepareProxyConfig(std::string_view config, const PortProbe& ports) {
+  const std::string silenced = native_diagnostics::DisableCoreLogs(config);
+  const std::optional<JsonSpan> root = ParseJsonSpans(silenced);
+  if (!root || root->kind != JsonSpan::Kind::kObject) return std::nullopt;
+
+  ProxyConfig result;
+  std::vector<Edit> edits;
+  bool socksFromTag = false;
+  if (const JsonSpan* inbounds = root->Member("inbounds");
+      inbounds != nullptr && inbounds->kind == JsonSpan::Kind::kArray) {
+    for (const JsonSpan& inbound : inbounds->items) {
+      const JsonSpan* portValue = inbound.Member("port");
+      if (portValue == nullptr) continue;
+      int port = PortOf(*portValue);
+      if (port == 0) continue;
+      if (!ports.isFree(port)) {
+        if (const int replacement = ports.findFree(); replacement != 0) {
+          edits.push_back({portValue->begin, portValue->end, std::to_string(replacement)});
+          port = replacement;
+        }
+      }
+      const std::string protocol = inbound.Text("protocol").value_or("");
+      const bool tagged = inbound.Text("tag").value_or("") == "in_proxy";
+      if (tagged && !socksFromTag) {
+        result.socksPort = port;
+        socksFromTag = true;
+      } else if (protocol == "socks" && result.socksPort == 0) {
+        result.socksPort = port;
+      }
+      if (protocol == "http" && result.httpPort == 0) result.httpPort = port;
+    }
+  }
+
+  const std::size_t afterBrace = root->begin + 1;
+  std::string header;
+  if (root->Member("policy") == nullptr) header += kPolicy;
+  if (root->Member("stats") == nullptr) header += kStats;
+  if (!header.empty()) edits.push_back({afterBrace, afterBrace, header});
+
+  if (root->Member("api") == nullptr) {
+    int apiPort = kDefaultApiPort;
+    if (!ports.isFree(apiPort)) {
+      if (const int free = ports.findFree(); free != 0) apiPort = free;
+    }
+    const JsonSpan* log = root->Member("log");
+    const std::size_t at = log != nullptr ? log->end : afterBrace;
+    // Without a log member (impossible after silencing) the member goes first
+    // and needs a trailing comma instead of a leading one.
+    std::string member = ApiMember(apiPort);
+    if (log == nullptr) member = member.substr(1) + ",";
+    edits.push_back({at, at, member});
+    result.apiAddress = "127.0.0.1:" + std::to_string(apiPort);
+  }
+
+  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
+  result.text = silenced;
+  for (const Edit& edit : edits) result.text.replace(edit.begin, edit.end - edit.begin, edit.replacement);
+
+  if (result.apiAddress.empty()) {
+    result.apiAddress = DetectApiAddressInConfig(result.text).value_or("127.0.0.1:10085");
+  }
+  return result;
+}
+
+}  // namespace orvantis::engine

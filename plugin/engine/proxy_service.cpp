@@ -1,0 +1,294 @@
+#include "plugin/engine/proxy_service.h"
+
+#include <regex>
+#include <system_error>
+
+#include "plugin/engine/core_config_text.h"
+#include "plugin/platform/executable_path.h"
+#include "plugin/platform/files.h"
+#include "plugin/platform/loopback_ports.h"
+#include "plugin/platform/run_with_deadline.h"
+#include "plugin/system/native_diagnostics.h"
+
+namespace orvantis::engine {
+namespace {
+
+constexpr std::chrono::milliseconds kWatchPeriod{500};
+constexpr std::chrono::seconds kServingDeadline{10};
+constexpr std::chrono::seconds kVersionDeadline{5};
+constexpr char kConfigFolderName[] = "tessel_vless";
+constexpr char kConfigPrefix[] = "xray_config_";
+
+void Record(const char* source, const char* phase, const char* event) {
+  native_diagnostics::Emit(source, phase, event);
+}
+
+std::vector<std::filesystem::path> ApplicationFolders() {
+  std::vector<std::filesystem::path> folders;
+  if (std::optional<std::filesystem::path> plugin = platform::PluginFolder()) folders.push_back(*plugin);
+  if (const std::string exe = platform::CurrentExecutablePath(); !exe.empty()) {
+    folders.push_back(std::filesystem::u8path(exe).parent_path());
+  }
+  return folders;
+}
+
+// The folder with the core's data files; none when they sit next to the core.
+std::optional<std::filesystem::path> FindXrayAssets(const std::filesystem::path& core) {
+  std::vector<std::filesystem::path> candidates{core.parent_path()};
+  for (const std::filesystem::path& folder : ApplicationFolders()) {
+    candidates.push_back(folder);
+    candidates.push_back(folder / "xray");
+  }
+  std::error_code error;
+  for (const std::filesystem::path& folder : candidates) {
+    if (std::filesystem::is_regular_file(folder / "geoip.dat", error)) return folder;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> WriteConfigFile(const std::string& text) {
+  std::optional<std::filesystem::path> folder = ProxyService::ConfigFolder();
+  if (!folder) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  // A second start within the same millisecond must not reuse a name.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path path =
+        *folder / (kConfigPrefix + std::to_string(now.count() + attempt) + ".json");
+    if (platform::WritePrivateFile(path, text)) return path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FindXrayExecutable() {
+  const std::filesystem::path name = platform::CoreProgramName();
+  std::error_code error;
+  for (const std::filesystem::path& folder : ApplicationFolders()) {
+    for (const std::filesystem::path& candidate : {folder / name, folder / "xray" / name}) {
+      if (std::filesystem::is_regular_file(candidate, error)) {
+        Record("ProxyService", "operation", "raw_suppressed");
+        return candidate;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+ProxyService::ProxyService(std::optional<std::filesystem::path> corePath,
+                           std::optional<SystemProxyGuard> proxyGuard)
+    : corePath_(std::move(corePath)), proxyGuard_(std::move(proxyGuard)) {}
+
+ProxyService::~ProxyService() { Stop(); }
+
+std::optional<std::filesystem::path> ProxyService::ConfigFolder() {
+  std::optional<std::filesystem::path> temp = platform::TempFolder();
+  if (!temp) return std::nullopt;
+  return *temp / kConfigFolderName;
+}
+
+void ProxyService::SweepConfigFiles() {
+  std::optional<std::filesystem::path> folder = ConfigFolder();
+  if (!folder) return;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(*folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kConfigPrefix, 0) == 0) std::filesystem::remove(it->path(), error);
+  }
+}
+
+bool ProxyService::Start(const std::string& config) {
+  if (runStarted_) Stop();
+  if (!IsBalancedConfig(config) || !corePath_) {
+    Record("ProxyService", "start", "raw_suppressed");
+    return false;
+  }
+  serviceActive_ = true;
+  runStarted_ = true;
+  std::promise<bool> ready;
+  std::future<bool> serving = ready.get_future();
+  runThread_ = std::thread([this, config, ready = std::move(ready)]() mutable {
+    RunV2ray(std::move(config), std::move(ready));
+  });
+  if (serving.wait_for(kStartDeadline) == std::future_status::ready && serving.get()) return true;
+  Stop();
+  return false;
+}
+
+void ProxyService::RunV2ray(std::string config, std::promise<bool> ready) {
+  const PortProbe ports{platform::IsPortFree, platform::FindFreePort};
+  const std::optional<ProxyConfig> prepared = PrepareProxyConfig(config, ports);
+  std::optional<std::filesystem::path> path = prepared ? WriteConfigFile(prepared->text) : std::nullopt;
+  if (!path) {
+    Record("ProxyService", "operation", "config_failure");
+    serviceActive_ = false;
+    ready.set_value(false);
+    return;
+  }
+  configPath_ = *path;
+
+  if (std::optional<std::filesystem::path> assets = FindXrayAssets(*corePath_)) {
+    Record("ProxyService", "start", "raw_suppressed");
+    if (*assets != corePath_->parent_path()) platform::SetProcessEnvironment("XRAY_LOCATION_ASSET", *assets);
+  }
+  platform::ProcessOptions options;
+  options.program = *corePath_;
+  options.arguments = {"-config", configPath_.string()};
+  options.workingFolder = corePath_->parent_path();
+  options.output = platform::OutputMode::kMerged;
+  // Started on this thread, which lives until the core is closed: on Linux
+  // the core's parent-death signal is tied to the starting thread.
+  std::optional<platform::ProcessHandle> core = platform::StartProcess(options);
+  if (!core) {
+    Record("ProxyService", "start", "process_failure");
+    serviceActive_ = false;
+    ready.set_value(false);
+    return;
+  }
+
+  bool serving = WaitUntilServing(*core, *prepared) && serviceActive_;
+  if (serving && prepared->socksPort != 0 && prepared->httpPort != 0 && proxyGuard_) {
+    switch (proxyGuard_->PointAt(prepared->socksPort, prepared->httpPort)) {
+      case SystemProxyGuard::Result::kSet:
+        proxySet_ = true;
+        Record("ProxyService", "operation", "raw_suppressed");
+        break;
+      case SystemProxyGuard::Result::kUnavailable:
+        Record("ProxyService", "operation", "warning");
+        break;
+      case SystemProxyGuard::Result::kFailed:
+        Record("ProxyService", "operation", "failure");
+        serving = false;
+        break;
+    }
+  } else if (serving) {
+    Record("ProxyService", "operation", "warning");
+  }
+  if (serving) {
+    {
+      std::lock_guard lock(apiMutex_);
+      apiClient_ = std::make_shared<ApiClient>(*corePath_, prepared->apiAddress);
+    }
+    statsThread_ = std::thread([this] { SampleTraffic(); });
+    ready.set_value(true);
+    WatchCore(*core);
+  } else {
+    Record("ProxyService", "operation", "process_failure");
+    serviceActive_ = false;
+    ready.set_value(false);
+  }
+  core->Close();
+}
+
+bool ProxyService::WaitUntilServing(platform::ProcessHandle& core, const ProxyConfig& prepared) {
+  const auto deadline = std::chrono::steady_clock::now() + kServingDeadline;
+  std::string discarded;
+  while (serviceActive_ && std::chrono::steady_clock::now() < deadline) {
+    if (!core.IsRunning()) return false;
+    const bool socks = prepared.socksPort == 0 ||
+                       platform::AcceptsConnections(prepared.socksPort, std::chrono::milliseconds(200));
+    const bool http = prepared.httpPort == 0 ||
+                      platform::AcceptsConnections(prepared.httpPort, std::chrono::milliseconds(200));
+    if (socks && http) return prepared.socksPort != 0 || prepared.httpPort != 0;
+    core.Read(platform::Stream::kOutput, discarded, std::chrono::milliseconds(50));
+    discarded.clear();
+  }
+  return false;
+}
+
+void ProxyService::WatchCore(platform::ProcessHandle& core) {
+  // Reading the core's output here keeps its pipe from filling up; what it
+  // says is never kept.
+  std::string discarded;
+  while (serviceActive_) {
+    const auto status = core.Read(platform::Stream::kOutput, discarded, kWatchPeriod);
+    if (status == platform::ReadStatus::kData) Record("ProxyService", "operation", "raw_suppressed");
+    discarded.clear();
+    if (status == platform::ReadStatus::kEnd) SleepUntil(std::chrono::steady_clock::now() + kWatchPeriod);
+    if (serviceActive_ && !core.IsRunning()) {
+      Record("ProxyService", "operation", "raw_suppressed");
+      serviceActive_ = false;
+      stopSignal_.notify_all();
+    }
+  }
+}
+
+void ProxyService::SampleTraffic() {
+  std::shared_ptr<const ApiClient> client;
+  {
+    std::lock_guard lock(apiMutex_);
+    client = apiClient_;
+  }
+  while (serviceActive_) {
+    const auto began = std::chrono::steady_clock::now();
+    CounterMap counters;
+    if (client->GetStats(counters)) {
+      const TrafficTotals totals = ProxyTraffic(counters);
+      std::lock_guard lock(trafficMutex_);
+      totals_ = totals;
+    }
+    SleepUntil(began + std::chrono::seconds(1));
+  }
+}
+
+bool ProxyService::SleepUntil(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(stopMutex_);
+  return !stopSignal_.wait_until(lock, deadline, [this] { return !serviceActive_.load(); });
+}
+
+void ProxyService::Stop() {
+  if (!runStarted_) return;
+  {
+    std::lock_guard lock(stopMutex_);
+    serviceActive_ = false;
+  }
+  stopSignal_.notify_all();
+  if (runThread_.joinable()) runThread_.join();
+  if (statsThread_.joinable()) statsThread_.join();
+  if (proxySet_ && proxyGuard_) proxyGuard_->Restore();
+  proxySet_ = false;
+  {
+    std::lock_guard lock(apiMutex_);
+    apiClient_.reset();
+  }
+  std::error_code error;
+  if (!configPath_.empty()) std::filesystem::remove(configPath_, error);
+  configPath_.clear();
+  {
+    std::lock_guard lock(trafficMutex_);
+    totals_ = {};
+  }
+  runStarted_ = false;
+}
+
+TrafficTotals ProxyService::GetTrafficStats() {
+  std::lock_guard lock(trafficMutex_);
+  return totals_;
+}
+
+std::string ProxyService::GetCoreVersion() {
+  std::shared_ptr<const ApiClient> client;
+  {
+    std::lock_guard lock(apiMutex_);
+    client = apiClient_;
+  }
+  if (client) {
+    if (std::string line = client->GetVersion(); !line.empty()) return line;
+  }
+  if (!corePath_) return "Unknown";
+  platform::ProcessOptions options;
+  options.program = *corePath_;
+  options.arguments = {"-version"};
+  options.workingFolder = corePath_->parent_path();
+  const platform::CommandResult result = platform::RunWithDeadline(options, kVersionDeadline);
+  static const std::regex version(R"(Xray\s+(\d+\.\d+\.\d+))");
+  std::smatch match;
+  if (std::regex_search(result.output, match, version)) return match[1].str();
+  return "Unknown";
+}
+
+}  // namespace orvantis::engine

@@ -1,0 +1,131 @@
+#include "plugin/engine/system_proxy_guard.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "plugin/platform/known_folders.h"
+
+namespace orvantis::engine {
+namespace {
+
+constexpr char kHeader[] = "orvantis-system-proxy 1";
+
+struct Backup {
+  platform::ProxySettings previous;
+  platform::ProxySettings ours;
+};
+
+std::string Escape(const std::string& value) {
+  std::string escaped;
+  for (char c : value) {
+    if (c == '\\') escaped += "\\\\";
+    else if (c == '\n') escaped += "\\n";
+    else if (c == '\r') escaped += "\\r";
+    else escaped += c;
+  }
+  return escaped;
+}
+
+std::string Unescape(const std::string& value) {
+  std::string plain;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      plain += value[i];
+      continue;
+    }
+    const char next = value[++i];
+    plain += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+  }
+  return plain;
+}
+
+bool Save(const std::filesystem::path& file, const Backup& backup) {
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  const std::filesystem::path temporary = file.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << kHeader << '\n';
+    for (const auto& [key, value] : backup.previous) out << "previous " << key << ' ' << Escape(value) << '\n';
+    for (const auto& [key, value] : backup.ours) out << "ours " << key << ' ' << Escape(value) << '\n';
+    out.flush();
+    if (!out) return false;
+  }
+  std::filesystem::rename(temporary, file, error);
+  return !error;
+}
+
+std::optional<Backup> Load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line) || line != kHeader) return std::nullopt;
+  Backup backup;
+  while (std::getline(in, line)) {
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+    if (second == std::string::npos) return std::nullopt;
+    const std::string side = line.substr(0, first);
+    const std::string key = line.substr(first + 1, second - first - 1);
+    std::string value = Unescape(line.substr(second + 1));
+    if (side == "previous") backup.previous[key] = std::move(value);
+    else if (side == "ours") backup.ours[key] = std::move(value);
+    else return std::nullopt;
+  }
+  return backup;
+}
+
+bool StillOurs(const platform::ProxySettings& current, const platform::ProxySettings& ours) {
+  for (const auto& [key, value] : ours) {
+    const auto it = current.find(key);
+    if (it == current.end() || it->second != value) return false;
+  }
+  return !ours.empty();
+}
+
+void Forget(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::remove(file, error);
+}
+
+}  // namespace
+
+std::optional<SystemProxyGuard> SystemProxyGuard::ForCurrentUser() {
+  std::optional<std::filesystem::path> base = platform::LocalAppDataFolder();
+  if (!base) return std::nullopt;
+  return SystemProxyGuard(*base / "orvantis" / "system-proxy.backup");
+}
+
+SystemProxyGuard::Result SystemProxyGuard::PointAt(int socksPort, int httpPort) {
+  Restore();  // a backup still here belongs to a run that never cleared
+  const std::optional<platform::ProxySettings> current = platform::ReadSystemProxy();
+  if (!current) return Result::kUnavailable;
+  Backup backup{*current, platform::LocalProxySettings(socksPort, httpPort)};
+  if (!Save(backupFile_, backup)) return Result::kFailed;
+  if (platform::WriteSystemProxy(backup.ours)) return Result::kSet;
+  platform::WriteSystemProxy(backup.previous);
+  Forget(backupFile_);
+  return Result::kFailed;
+}
+
+bool SystemProxyGuard::Restore() {
+  const std::optional<Backup> backup = Load(backupFile_);
+  if (!backup) {
+    Forget(backupFile_);
+    return false;
+  }
+  const std::optional<platform::ProxySettings> current = platform::ReadSystemProxy();
+  if (!current) return false;
+  const bool restore = StillOurs(*current, backup->ours);
+  if (restore && !platform::WriteSystemProxy(backup->previous)) return false;
+  Forget(backupFile_);
+  return restore;
+}
+
+bool ClearLeftoverSystemProxy() {
+  std::optional<SystemProxyGuard> guard = SystemProxyGuard::ForCurrentUser();
+  return guard && guard->Restore();
+}
+
+}  // namespace orvantis::engine

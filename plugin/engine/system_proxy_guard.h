@@ -1,0 +1,39 @@
+#pragma once
+// Points the user's system proxy at our inbounds and gives the user's own
+// settings back afterwards — also after a crash.
+//
+// Before changing anything the guard writes a backup file holding the user's
+// settings and the exact values it is about to apply. `Restore` puts the
+// user's settings back only while the system still holds exactly our values,
+// so a proxy the user (or another program) set meanwhile is never touched.
+
+#include <filesystem>
+#include <optional>
+
+#include "plugin/platform/system_proxy.h"
+
+namespace orvantis::engine {
+
+class SystemProxyGuard {
+ public:
+  enum class Result { kSet, kUnavailable, kFailed };
+
+  explicit SystemProxyGuard(std::filesystem::path backupFile) : backupFile_(std::move(backupFile)) {}
+
+  // The guard of this user's system proxy, with its backup in the local
+  // application data folder; none when that folder is unknown.
+  static std::optional<SystemProxyGuard> ForCurrentUser();
+
+  Result PointAt(int socksPort, int httpPort);
+  // True when the user's settings were put back. A backup whose values are
+  // no longer in effect is forgotten; one that cannot be checked now is kept.
+  bool Restore();
+
+ private:
+  std::filesystem::path backupFile_;
+};
+
+// Restores the system proxy a crashed earlier run left pointing at us.
+bool ClearLeftoverSystemProxy();
+
+}  // namespace orvantis::engine

@@ -1,0 +1,42 @@
+#pragma once
+// The engine the plugin frame drives: one per process, it starts and stops
+// the connection in the requested mode and answers the frame's queries.
+// Full-tunnel mode is not part of this build yet; asking for it fails with
+// a last-error text the application shows.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "plugin/engine/proxy_service.h"
+#include "plugin/frame/plugin_services.h"
+
+namespace orvantis::engine {
+
+class V2rayManager final : public Engine {
+ public:
+  static std::shared_ptr<V2rayManager> GetInstance();
+
+  explicit V2rayManager(std::unique_ptr<ProxyService> proxyService);
+
+  bool Start(const std::string& config, bool proxyOnly,
+             const std::vector<std::string>& bypassSubnets, TunnelBackend backend) override;
+  std::string LastError() override;
+  void Stop() override;
+  TrafficTotals GetTrafficStats() override;
+  // Servers are measured by the application itself; the plugin answers -1.
+  int GetServerDelay(const std::string& config, const std::string& url) override;
+  int GetConnectedServerDelay(const std::string& url) override;
+  std::string GetCoreVersion() override;
+  // Also deletes configuration files a crashed run left behind.
+  bool RemoveLeftoverSystemProxy() override;
+
+ private:
+  std::atomic<bool> engineActive_{false};
+  std::mutex errorMutex_;
+  std::string lastError_;
+  std::unique_ptr<ProxyService> proxyService_;
+};
+
+}  // namespace orvantis::engine

@@ -1,0 +1,50 @@
+#include <windows.h>
+
+#include <string>
+
+#include "plugin/platform/files.h"
+#include "plugin/platform/win/wide_text.h"
+
+namespace orvantis::platform {
+
+std::optional<std::filesystem::path> TempFolder() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH) return std::nullopt;
+  return std::filesystem::path(std::wstring(buffer, length));
+}
+
+std::optional<std::filesystem::path> PluginFolder() {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCWSTR>(&PluginFolder), &module)) {
+    return std::nullopt;
+  }
+  std::wstring buffer(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length == 0 || length >= buffer.size()) return std::nullopt;
+  buffer.resize(length);
+  return std::filesystem::path(buffer).parent_path();
+}
+
+bool WritePrivateFile(const std::filesystem::path& path, std::string_view content) {
+  // The user's temporary folder already grants access to its owner only; the
+  // file inherits that and is never shared while it is written.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written,
+                            nullptr) &&
+                  written == content.size();
+  return CloseHandle(file) && ok;
+}
+
+bool SetProcessEnvironment(std::string_view name, const std::filesystem::path& value) {
+  return SetEnvironmentVariableW(ToWide(name).c_str(), value.c_str()) != 0;
+}
+
+std::filesystem::path CoreProgramName() { return L"xray.exe"; }
+
+}  // namespace orvantis::platform

@@ -1,0 +1,27 @@
+#include "plugin/system/native_system_integration.h"
+
+#include "plugin/system/autostart.h"
+#include "plugin/system/elevation.h"
+#include "plugin/system/secret_store.h"
+
+namespace orvantis {
+namespace {
+
+class NativeSystemIntegration final : public SystemIntegration {
+ public:
+  bool AutostartGet() override { return system::ReadAutostart(); }
+  bool AutostartSet(bool enabled) override { return system::WriteAutostart(enabled); }
+  bool IsElevated() override { return system::IsProcessElevated(); }
+  bool RestartElevated() override { return system::RestartElevated(); }
+  SecretReadResult SecretRead(const std::string& key) override { return system::ReadSecret(key); }
+  bool SecretWrite(const std::string& key, const std::string& value) override {
+    return system::WriteSecret(key, value);
+  }
+  bool SecretDelete(const std::string& key) override { return system::DeleteSecret(key); }
+};
+
+}  // namespace
+
+std::shared_ptr<SystemIntegration> MakeNativeSystemIntegration() { return std::make_shared<NativeSystemIntegration>(); }
+
+}  // namespace orvantis

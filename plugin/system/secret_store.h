@@ -1,0 +1,22 @@
+#pragma once
+// Small secrets (tokens) kept for the signed-in user only: DPAPI-protected
+// registry values under HKCU\Software\Orvantis\Secrets on Windows, the
+// Secret Service (GNOME Keyring, KWallet...) through libsecret on Linux.
+//
+// Keys must be non-empty UTF-8 without NUL; on Linux values must be UTF-8 text
+// without NUL too (the Secret Service stores text). Anything else fails.
+
+#include <string>
+
+#include "plugin/frame/plugin_services.h"
+
+namespace orvantis::system {
+
+// kAbsent only when the store answered that there is no such secret; a store
+// that cannot be reached or read gives kFailed.
+SecretReadResult ReadSecret(const std::string& key);
+bool WriteSecret(const std::string& key, const std::string& value);
+// Deleting a missing secret counts as success.
+bool DeleteSecret(const std::string& key);
+
+}  // namespace orvantis::system

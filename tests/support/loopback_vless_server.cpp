@@ -1,0 +1,26 @@
+#include "tests/support/loopback_vless_server.h"
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "tests/support/loopback_socket.h"
+
+namespace orvantis::testing {
+
+LoopbackVlessServer::LoopbackVlessServer(const std::filesystem::path& folder) : port_(FreeLoopbackPort()) {
+  const std::filesystem::path config = folder / "vless-server.json";
+  std::ofstream(config) << R"({
+  "log": {"loglevel": "warning"},
+  "inbounds": [{
+    "listen": "127.0.0.1", "port": )" << port_ << R"(, "protocol": "vless",
+    "settings": {"clients": [{"id": ")" << kUserId << R"("}], "decryption": "none"}
+  }],
+  "outbounds": [{"protocol": "freedom"}]
+}
+)";
+  core_.emplace(std::vector<std::string>{"/usr/bin/v2ray", "-config", config.string()});
+  ready_ = core_->started() && WaitForLoopbackListener(port_, std::chrono::seconds(10));
+}
+
+}  // namespace orvantis::testing
