@@ -31,9 +31,12 @@ function(orvantis_add_test name)
     list(APPEND labels wine)
   endif()
   add_test(NAME ${name} COMMAND ${name})
-  # Tests keep whatever they write in the build tree, never in the user's folders.
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state/${name};QT_QPA_PLATFORM=offscreen")
+  # Tests keep whatever they write in the build tree, never in the user's
+  # folders or settings; GNOME proxy settings go to a key file there.
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home}/state ${home}/config ${home}/tmp)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "XDG_STATE_HOME=${home}/state;XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}/tmp;GSETTINGS_BACKEND=keyfile;QT_QPA_PLATFORM=offscreen")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

@@ -4,12 +4,14 @@
 #include "plugin/engine/v2ray_manager.h"
 #include "plugin/frame/plugin_export.h"
 #include "plugin/frame/tessel_vless_plugin.h"
-#include "plugin/frame/unavailable_services.h"
+#include "plugin/frame/unavailable_kill_switch.h"
+#include "plugin/system/native_system_integration.h"
 
 extern "C" ORVANTIS_PLUGIN_EXPORT void TesselVlessPluginRegisterWithRegistrar(
     OrvantisRegistrar* registrar) {
   orvantis::ConfigureNativeLogForUser();
-  orvantis::PluginServices services = orvantis::MakeUnavailableServices();
-  services.engine = orvantis::engine::V2rayManager::GetInstance();
-  orvantis::RegisterTesselVlessPlugin(registrar, std::move(services));
+  orvantis::RegisterTesselVlessPlugin(
+      registrar, orvantis::PluginServices{orvantis::engine::V2rayManager::GetInstance(),
+                                          orvantis::MakeUnavailableKillSwitch(),
+                                          orvantis::MakeNativeSystemIntegration()});
 }

@@ -1,0 +1,56 @@
+#pragma once
+// What the proxy-mode tests share: an isolated environment (temporary folder,
+// GNOME proxy settings in a key file, the plugin's state), the far end (a
+// VLESS server on v2ray and an HTTP server behind it), the client
+// configuration the application would send, and the real plugin library
+// registered on a test host.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "plugin/platform/system_proxy.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/loopback_vless_server.h"
+#include "tests/support/shared_library.h"
+#include "tests/support/test_host.h"
+
+namespace orvantis::testing {
+
+inline constexpr char kPageBody[] = "через туннель";
+
+// Points TMPDIR, XDG_CONFIG_HOME, XDG_STATE_HOME and the GSettings backend
+// at a fresh folder of the test's own (inherited by every child).
+std::filesystem::path IsolateEnvironment(const std::string& name);
+
+// A proxy configured by "the user" before the app ran.
+platform::ProxySettings UsersOwnProxy();
+
+// The configuration the application prepares for a VLESS server, with SOCKS
+// and HTTP inbounds on the given ports.
+std::string ClientConfig(std::uint16_t socksPort, std::uint16_t httpPort, std::uint16_t serverPort);
+
+// The plugin library file next to the test program.
+std::string PluginFile();
+
+class PluginSession {
+ public:
+  PluginSession();
+  bool loaded() const { return loaded_; }
+  // Calls a method of `tessel_vless` and waits for its answer.
+  channel::Envelope Call(const std::string& method, const channel::Value& args = channel::Value(),
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  TestHost& host() { return host_; }
+
+ private:
+  SharedLibrary library_;
+  TestHost host_;
+  bool loaded_ = false;
+};
+
+// Configuration files of proxy runs in the temporary folder.
+int ConfigFilesIn(const std::filesystem::path& temp);
+
+}  // namespace orvantis::testing
