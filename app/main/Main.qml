@@ -1,42 +1,41 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Orvantis.Main
+import Orvantis.Home
 
 ApplicationWindow {
     id: window
-    required property PluginReadiness readiness
+    required property BootstrapGate gate
+    required property HomeController home
 
     width: 420
-    height: 640
+    height: 680
     visible: true
     title: "Orvantis"
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 12
+    Loader {
+        anchors.fill: parent
+        sourceComponent: window.gate.state === BootstrapGate.Ready ? homeScreen
+                       : window.gate.state === BootstrapGate.Failed ? failure
+                       : loading
+    }
 
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Orvantis"
-            font.pixelSize: 32
-        }
-        Label {
-            objectName: "pluginStatus"
-            Layout.alignment: Qt.AlignHCenter
-            text: {
-                switch (window.readiness.state) {
-                case PluginReadiness.Ready: return "Plugin ready"
-                case PluginReadiness.Failed: return "Plugin unavailable"
-                default: return "Loading the plugin…"
-                }
+    Component {
+        id: loading
+        SetupLoadingScreen {}
+    }
+    Component {
+        id: homeScreen
+        HomeScreen { home: window.home }
+    }
+    Component {
+        id: failure
+        Item {
+            Label {
+                objectName: "bootFailed"
+                anchors.centerIn: parent
+                text: window.gate.failureText
             }
-        }
-        Label {
-            objectName: "pluginDetail"
-            Layout.alignment: Qt.AlignHCenter
-            text: window.readiness.detail
-            opacity: 0.7
         }
     }
 }

@@ -1,13 +1,36 @@
 // The program `orvantis`: opens the window, loads the native plugin from the
-// program's own folder and registers it on the UI thread.
+// program's own folder, and builds the controllers under one provider scope.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <QtQml/qqmlextensionplugin.h>
 
-#include "app/main/plugin_readiness.h"
+#include "app/core/foundation/debug_log.h"
+#include "app/core/foundation/preferences_store.h"
+#include "app/core/foundation/provider_scope.h"
+#include "app/core/vpn/plugin_vless_platform.h"
+#include "app/core/vpn/vpn_controller.h"
+#include "app/features/home/home_controller.h"
+#include "app/main/bootstrap_gate.h"
 #include "host/plugin_host.h"
+
+Q_IMPORT_QML_PLUGIN(Orvantis_HomePlugin)
+
+namespace {
+
+bool InterfaceIsRussian() { return QLocale().language() == QLocale::Russian; }
+
+QString PreferencesFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+         QStringLiteral("/preferences.json");
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
@@ -15,21 +38,31 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setOrganizationName(QStringLiteral("Orvantis"));
 
   orvantis::host::PluginHost host;
-  PluginReadiness readiness(host);
+  orvantis::ProviderScope scope;
+  const bool russian = InterfaceIsRussian();
+  BootstrapGate gate(russian);
 
+  // The plugin registers before any controller calls it. QLibrary adds the
+  // platform's prefix and suffix to the base name.
+  QString loadError;
+  if (!host.loadPlugin(QCoreApplication::applicationDirPath() + QStringLiteral("/tessel_vless_windows_plugin"),
+                       "TesselVlessPluginRegisterWithRegistrar", &loadError)) {
+    orvantis::debugLine(QStringLiteral("плагин не загрузился: ") + loadError);
+  }
+
+  scope.provide(std::make_shared<orvantis::PreferencesStore>(PreferencesFile()));
+  scope.provide<orvantis::vpn::VlessPlatform>(std::make_shared<orvantis::vpn::PluginVlessPlatform>(host));
+  auto& vpn = scope.get<orvantis::vpn::VpnController>();
+  orvantis::home::HomeController home(vpn, russian);
   QQmlApplicationEngine engine;
-  engine.setInitialProperties({{QStringLiteral("readiness"), QVariant::fromValue(&readiness)}});
+  // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  engine.setInitialProperties({{QStringLiteral("gate"), QVariant::fromValue(&gate)},
+                               {QStringLiteral("home"), QVariant::fromValue(&home)}});
   engine.load(QUrl(QStringLiteral("qrc:/Orvantis/Main/Main.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
-  // The window exists before the plugin registers, so it can take its handle.
   host.setWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().first()));
 
-  // QLibrary adds the platform's prefix and suffix to the base name.
-  const QString plugin =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/tessel_vless_windows_plugin");
-  QString loadError;
-  host.loadPlugin(plugin, "TesselVlessPluginRegisterWithRegistrar", &loadError);
-  readiness.initialize(loadError);
-
+  gate.run([&vpn]() -> QCoro::Task<> { co_await vpn.ready(); });
   return app.exec();
 }

@@ -1,0 +1,505 @@
+#include "app/core/vpn/vpn_controller.h"
+
+#include <QHostInfo>
+#include <QCoroSignal>
+#include <QRegularExpression>
+
+#include "app/core/foundation/debug_log.h"
+#include "app/core/foundation/preferences_store.h"
+#include "app/core/vpn_config/local_ports.h"
+#include "app/core/vpn_config/native_tun.h"
+#include "app/core/vpn_config/prepare_config.h"
+#include "app/core/vpn_config/server_endpoint.h"
+
+namespace orvantis::vpn {
+namespace {
+
+constexpr char kModeKey[] = "orvantis.windows.mode";
+constexpr char kSelectedKey[] = "orvantis.server.selected";
+constexpr char kAutoconnectKey[] = "orvantis.autoconnect";
+constexpr char kNoFreePorts[] = "локальные порты заняты другой программой";
+
+bool IsIpv4(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral(R"(^\d{1,3}(\.\d{1,3}){3}$)"));
+  return pattern.match(text).hasMatch();
+}
+
+}  // namespace
+
+// A call in flight that others may wait for, with a time limit of their own.
+struct VpnController::PendingCall {
+  detail::Completion done;
+  bool finished = false;
+  std::exception_ptr error;
+
+  void finish(std::exception_ptr failure = nullptr) {
+    error = failure;
+    finished = true;
+    emit done.finished();
+  }
+  // True when it finished within `limit`.
+  static QCoro::Task<bool> waitFor(std::shared_ptr<PendingCall> call, std::chrono::milliseconds limit) {
+    if (!call->finished) co_await qCoro(&call->done, &detail::Completion::finished, limit);
+    co_return call->finished;
+  }
+};
+
+VpnController::VpnController(ProviderScope& scope)
+    : VpnController(scope.provided<PreferencesStore>(), scope.provided<VlessPlatform>()) {}
+
+VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings)
+    : preferences_(preferences), platform_(platform), timings_(timings) {
+  connectWatchdog_.setSingleShot(true);
+  QObject::connect(&platform_, &VlessPlatform::status, this, &VpnController::onStatus);
+  bootstrapped_ = std::make_shared<PendingCall>();
+  bootstrap();
+}
+
+VpnController::~VpnController() {
+  disposed_ = true;
+  ++recoveryEpoch_;
+  connectWatchdog_.stop();
+}
+
+QCoro::Task<> VpnController::ready() {
+  co_await PendingCall::waitFor(bootstrapped_, std::chrono::hours(1));
+}
+
+void VpnController::publish(VpnSnapshot snapshot) {
+  if (snapshot == snapshot_) return;
+  snapshot_ = std::move(snapshot);
+  emit changed();
+}
+
+WindowsMode VpnController::effectiveMode() const {
+  return windowsMode_ == WindowsMode::tunnel && elevated_.value_or(false) ? WindowsMode::tunnel
+                                                                         : WindowsMode::proxy;
+}
+
+bool VpnController::needsElevation() const {
+  return windowsMode_ == WindowsMode::tunnel && !elevated_.value_or(false);
+}
+
+const ServerProfile* VpnController::selected() const {
+  if (!selectedLink_) return nullptr;
+  for (const ServerProfile& profile : profiles_) {
+    if (profile.link == *selectedLink_) return &profile;
+  }
+  return nullptr;
+}
+
+void VpnController::setProfiles(std::vector<ServerProfile> profiles) {
+  profiles_ = std::move(profiles);
+  if (!selected() && !profiles_.empty()) {
+    selectedLink_ = profiles_.front().link;
+    zapomnitVybor();
+  }
+  emit changed();
+}
+
+void VpnController::zapomnitVybor() {
+  if (selectedLink_) preferences_.setString(kSelectedKey, *selectedLink_);
+}
+
+QCoro::Task<> VpnController::bootstrap() {
+  try {
+    co_await platform_.initialize();
+    coreReady_ = true;
+  } catch (const std::exception& error) {
+    debugLine(QStringLiteral("initializeVless не ответил: ") + QString::fromUtf8(error.what()));
+    publish(VpnSnapshot::idle(VpnError::coreStartFailed));
+  }
+  co_await restore();
+  bootstrapped_->finish();
+  if (preferences_.getBool(kAutoconnectKey).value_or(false) &&
+      snapshot_.state == VpnState::off) {
+    if (!selected()) {
+      debugLine(QStringLiteral("автоподключение: сервер не выбран, пропускаем"));
+    } else {
+      debugLine(QStringLiteral("автоподключение: поднимаем связь"));
+      co_await connect();
+    }
+  }
+}
+
+QCoro::Task<> VpnController::restore() {
+  selectedLink_ = preferences_.getString(kSelectedKey);
+  elevated_ = co_await platform_.isElevated();
+  windowsMode_ = windowsModeFromName(preferences_.getString(kModeKey));
+  debugLine(QStringLiteral("Windows: права администратора — %1, режим — %2")
+                .arg(elevated_.value_or(false) ? QStringLiteral("true") : QStringLiteral("false"),
+                     windowsModeName(effectiveMode())));
+  emit changed();
+}
+
+QCoro::Task<> VpnController::connect() { return connectInternal(false); }
+
+QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
+  if (snapshot_.state != VpnState::off || pendingStop_.running()) co_return;
+  if (!fromRecovery) {
+    ++recoveryEpoch_;
+    recoveryConnectGeneration_.reset();
+  }
+  const int generation = ++connectGeneration_;
+  lastConnectGeneration_ = generation;
+  stopRequested_ = false;
+  userPickedServer_ = false;
+
+  const ServerProfile* chosen = selected();
+  if (chosen == nullptr) {
+    publish(VpnSnapshot::idle(VpnError::noServerSelected));
+    co_return;
+  }
+  if (!coreReady_) {
+    // The plugin may have come up late; one more try before giving up.
+    try {
+      co_await platform_.initialize();
+      coreReady_ = true;
+    } catch (const std::exception&) {
+    }
+    if (generation != connectGeneration_) co_return;
+    if (!coreReady_) {
+      publish(VpnSnapshot::idle(VpnError::coreNotReady));
+      co_return;
+    }
+  }
+  const ServerProfile server = *chosen;
+  publish(VpnSnapshot::connectingWith());
+
+  try {
+    const bool permitted = co_await platform_.requestPermission();
+    if (generation != connectGeneration_) co_return;
+    if (!permitted) {
+      publish(VpnSnapshot::idle(VpnError::permissionDenied));
+      co_return;
+    }
+    const bool tunnel = effectiveMode() == WindowsMode::tunnel;
+    if (!podobratPorty(server.config)) {
+      publish(VpnSnapshot::idle(VpnError::connectFailed, QString::fromUtf8(kNoFreePorts)));
+      co_return;
+    }
+    const std::optional<QString> nodeAddress = co_await razreshitUzel(server.config);
+    if (generation != connectGeneration_) co_return;
+
+    WindowsNativeTunOptions nativeTun;
+    nativeTun.enabled = tunnel;
+    if (nodeAddress) nativeTun.serverIp = nodeAddress->toStdString();
+    StartRequest request;
+    request.config = QString::fromStdString(
+        prepareWindowsConfig(server.config.toStdString(), portShift_, tunnel, nativeTun));
+    request.remark = server.remark;
+    request.proxyOnly = !tunnel;
+    fallbackConfig_.reset();
+    if (tunnel) {
+      fallbackConfig_ = QString::fromStdString(
+          prepareWindowsConfig(server.config.toStdString(), portShift_, true, WindowsNativeTunOptions{}));
+    }
+    bypassSubnets_.clear();
+    connectingServer_ = server;
+    if (fromRecovery) recoveryConnectGeneration_ = generation;
+    co_await startNative(server, std::move(request), generation);
+  } catch (const PlatformError& error) {
+    debugLine(QStringLiteral("startVless не ответил: ") + QString::fromStdString(error.code()));
+    if (generation != connectGeneration_) co_return;
+    connectingServer_.reset();
+    publish(VpnSnapshot::idle(VpnError::connectFailed));
+  } catch (const std::exception& error) {
+    if (generation != connectGeneration_) co_return;
+    debugLine(QStringLiteral("подключение не удалось: ") + QString::fromUtf8(error.what()));
+    connectingServer_.reset();
+    publish(VpnSnapshot::idle(VpnError::connectFailed));
+  }
+}
+
+QCoro::Task<> VpnController::startNative(const ServerProfile& server, StartRequest request,
+                                         int generation) {
+  auto call = std::make_shared<PendingCall>();
+  pendingStart_ = call;
+  std::exception_ptr failure;
+  try {
+    co_await platform_.startVless(request);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (pendingStart_ == call) pendingStart_.reset();
+  call->finish(failure);
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const PlatformError& error) {
+      const bool retryTun2Socks = error.code() == "NATIVE_TUN_START_FAILED" && fallbackConfig_;
+      if (!retryTun2Socks || generation != connectGeneration_) throw;
+    }
+    // The built-in adapter failed: stop what is left and try the external tun2socks.
+    ++suppressedDisconnects_;
+    try {
+      co_await platform_.stopVless();
+    } catch (...) {
+      --suppressedDisconnects_;
+      if (generation != connectGeneration_) co_return;
+      connectingServer_.reset();
+      VpnSnapshot failed = VpnSnapshot::connectingWith();
+      failed.error = VpnError::stopFailed;
+      publish(failed);
+      co_return;
+    }
+    --suppressedDisconnects_;
+    if (generation != connectGeneration_) co_return;
+    connectingServer_ = server;
+    StartRequest fallback;
+    fallback.config = *fallbackConfig_;
+    fallback.remark = request.remark;
+    fallback.proxyOnly = false;
+    fallback.bypassSubnets = bypassSubnets_;
+    co_await startNative(server, std::move(fallback), generation);
+    co_return;
+  }
+  if (generation != connectGeneration_) co_return;
+  armConnectionWatchdog(generation);
+}
+
+bool VpnController::podobratPorty(const QString& config) {
+  const std::string text = config.toStdString();
+  const std::optional<int> shift =
+      svobodnyySdvig([&](int candidate) { return mestnyePorty(text, candidate); });
+  if (!shift) {
+    debugLine(QStringLiteral("свободных локальных портов не нашлось"));
+    return false;
+  }
+  if (*shift > 0) debugLine(QStringLiteral("порты 10807/10808/10085 заняты, сдвигаемся на %1").arg(*shift));
+  portShift_ = *shift;
+  return true;
+}
+
+QCoro::Task<std::optional<QString>> VpnController::razreshitUzel(const QString& config) {
+  const std::optional<std::string> address = serverAddressOf(config.toStdString());
+  if (!address || address->empty() || IsIpv4(QString::fromStdString(*address))) co_return std::nullopt;
+  auto lookup = [](QString name) -> QCoro::Task<std::optional<QString>> {
+    auto done = std::make_shared<detail::Completion>();
+    auto result = std::make_shared<std::optional<QString>>();
+    QHostInfo::lookupHost(name, done.get(), [done, result](const QHostInfo& info) {
+      for (const QHostAddress& found : info.addresses()) {
+        if (found.protocol() == QAbstractSocket::IPv4Protocol) {
+          *result = found.toString();
+          break;
+        }
+      }
+      emit done->finished();
+    });
+    co_await qCoro(done.get(), &detail::Completion::finished);
+    co_return *result;
+  };
+  const Bounded<std::optional<QString>> found =
+      co_await withTimeout(lookup(QString::fromStdString(*address)), timings_.nameLookup);
+  if (found.timedOut || found.error || !found.value) co_return std::nullopt;
+  co_return *found.value;
+}
+
+void VpnController::armConnectionWatchdog(int generation) {
+  connectWatchdog_.stop();
+  QObject::disconnect(&connectWatchdog_, nullptr, this, nullptr);
+  QObject::connect(&connectWatchdog_, &QTimer::timeout, this, [this, generation] { onWatchdog(generation); });
+  connectWatchdog_.start(timings_.connectWatchdog);
+}
+
+void VpnController::onWatchdog(int generation) {
+  if (generation != connectGeneration_ || snapshot_.state != VpnState::connecting ||
+      snapshot_.stopPending) {
+    return;
+  }
+  auto run = [](VpnController* self, int g) -> QCoro::Task<> {
+    co_await self->stopConnection();
+    if (self->connectGeneration_ == g + 1 && self->snapshot_.state == VpnState::off &&
+        !self->snapshot_.error) {
+      self->publish(VpnSnapshot::idle(VpnError::serverSilent));
+    }
+  };
+  run(this, generation);
+}
+
+void VpnController::onStatus(const StatusUpdate& update) {
+  if (disposed_ || update.state == NativeState::other) return;
+  const bool connected = update.state == NativeState::connected;
+  if (connected && stopRequested_) return;
+  if (!connected && (pendingStop_.running() || suppressedDisconnects_ > 0 || pendingStart_)) return;
+
+  if (connected) {
+    VpnSnapshot next = snapshot_;
+    next.upload = update.upload;
+    next.download = update.download;
+    next.duration = update.duration;
+    if (!nativeConnected_) {
+      nativeConnected_ = true;
+      ++healthTicket_;
+      verified_ = false;
+      connectWatchdog_.stop();
+      next.state = VpnState::connecting;
+      next.error.reset();
+      next.errorDetail.reset();
+      publish(next);
+      return;
+    }
+    if (verified_) {
+      next.state = VpnState::on;
+      publish(next);
+    }
+    return;
+  }
+
+  // An unrequested end: before CONNECTED (a start drop), of a connect that
+  // recovery made, or of a session that was up — all say the server went silent.
+  const bool recoveryDrop = !stopRequested_ && recoveryConnectGeneration_ == connectGeneration_;
+  if (recoveryDrop) recoveryConnectGeneration_.reset();
+  const bool unrequested = !stopRequested_ && snapshot_.state != VpnState::off;
+  connectWatchdog_.stop();
+  nativeConnected_ = false;
+  verified_ = false;
+  ++healthTicket_;
+  connectedServer_.reset();
+  connectingServer_.reset();
+  VpnSnapshot dropped;
+  dropped.upload = update.upload;
+  dropped.download = update.download;
+  dropped.duration = update.duration;
+  dropped.error = unrequested || recoveryDrop ? std::optional<VpnError>(VpnError::serverSilent) : snapshot_.error;
+  publish(dropped);
+}
+
+void VpnController::promoteConnected() {
+  if (!nativeConnected_) return;
+  verified_ = true;
+  recoveryConnectGeneration_.reset();
+  if (connectingServer_) connectedServer_ = connectingServer_;
+  connectingServer_.reset();
+  VpnSnapshot next = snapshot_;
+  next.state = VpnState::on;
+  next.errorDetail.reset();
+  publish(next);
+}
+
+QCoro::Task<> VpnController::disconnect() {
+  restartRequested_ = false;
+  ++recoveryEpoch_;
+  co_await stopConnection();
+}
+
+QCoro::Task<> VpnController::stopConnection() {
+  co_await pendingStop_.run([this] { return disconnectNative(); });
+}
+
+QCoro::Task<> VpnController::disconnectNative() {
+  const int generation = ++connectGeneration_;
+  recoveryConnectGeneration_.reset();
+  publish(VpnSnapshot::connectingWith(false, false, true));
+  ++healthTicket_;
+  connectWatchdog_.stop();
+  stopRequested_ = true;
+  try {
+    if (std::shared_ptr<PendingCall> start = pendingStart_) {
+      if (!co_await PendingCall::waitFor(start, timings_.pendingStartWait)) {
+        stopAfterLateNativeStart(start);
+        throw PlatformError("TIMEOUT", "the start did not answer before the stop");
+      }
+    }
+    const Bounded<void> stopped = co_await withTimeout(platform_.stopVless(), timings_.stopLimit);
+    if (stopped.timedOut) throw PlatformError("TIMEOUT", "stopVless did not answer in time");
+    if (stopped.error) std::rethrow_exception(stopped.error);
+  } catch (const std::exception& error) {
+    if (generation != connectGeneration_) co_return;
+    debugLine(QStringLiteral("stopVless не ответил: ") + QString::fromUtf8(error.what()));
+    VpnSnapshot failed = VpnSnapshot::connectingWith();
+    failed.error = VpnError::stopFailed;
+    publish(failed);
+    co_return;
+  }
+  if (generation != connectGeneration_) co_return;
+  nativeConnected_ = false;
+  verified_ = false;
+  connectedServer_.reset();
+  connectingServer_.reset();
+  publish(VpnSnapshot::idle());
+}
+
+void VpnController::stopAfterLateNativeStart(std::shared_ptr<PendingCall> call) {
+  if (lateStartWatch_ == call) return;
+  lateStartWatch_ = call;
+  auto run = [](VpnController* self, std::shared_ptr<PendingCall> late, int connectSeen) -> QCoro::Task<> {
+    co_await PendingCall::waitFor(late, std::chrono::hours(1));
+    co_await self->pendingStop_.wait();
+    if (self->lateStartWatch_ != late) co_return;
+    self->lateStartWatch_.reset();
+    // A connect that began after the stop owns the core now: leave it alone.
+    if (self->lastConnectGeneration_ != connectSeen) co_return;
+    co_await self->stopConnection();
+  };
+  run(this, call, lastConnectGeneration_);
+}
+
+QCoro::Task<> VpnController::select(QString link) {
+  if (selectedLink_ == link) co_return;
+  const bool active = snapshot_.state != VpnState::off || nativeConnected_;
+  ++selectionGeneration_;
+  userPickedServer_ = true;
+  selectedLink_ = link;
+  if (!active && snapshot_.error == VpnError::serverSilent) publish(VpnSnapshot::idle());
+  zapomnitVybor();
+  emit changed();
+  if (pendingRestart_.running()) {
+    co_await pendingRestart_.wait();
+    co_return;
+  }
+  if (!active) co_return;
+  restartRequested_ = true;
+  co_await pendingRestart_.run([this] { return restartSelected(); });
+  restartRequested_ = false;
+}
+
+QCoro::Task<> VpnController::restartSelected() {
+  while (restartRequested_) {
+    co_await stopConnection();
+    if (!restartRequested_ || snapshot_.error) co_return;
+    const int seen = selectionGeneration_;
+    userPickedServer_ = true;
+    co_await connectInternal(false);
+    if (seen == selectionGeneration_) co_return;
+  }
+}
+
+void VpnController::selectAutomatically(const QString& link, int seenSelectionGeneration) {
+  if (seenSelectionGeneration != selectionGeneration_ || userPickedServer_ || nativeConnected_ ||
+      snapshot_.stopPending) {
+    return;
+  }
+  selectedLink_ = link;
+  zapomnitVybor();
+  emit changed();
+}
+
+QCoro::Task<> VpnController::setWindowsMode(WindowsMode mode) {
+  if (mode == windowsMode_) co_return;
+  windowsMode_ = mode;
+  preferences_.setString(kModeKey, windowsModeName(mode));
+  emit changed();
+  if (snapshot_.state == VpnState::on) {
+    co_await disconnect();
+    co_await connect();
+  }
+}
+
+QCoro::Task<> VpnController::reconnectForRoutingPolicyChange() {
+  if (snapshot_.state != VpnState::on) co_return;
+  co_await disconnect();
+  co_await connect();
+}
+
+QCoro::Task<bool> VpnController::restartElevated() {
+  if (snapshot_.state != VpnState::off) {
+    const Bounded<void> stopped = co_await withTimeout(disconnect(), timings_.restartElevatedStop);
+    if (stopped.timedOut || stopped.error) debugLine(QStringLiteral("остановка перед перезапуском не удалась"));
+  }
+  co_return co_await platform_.restartElevated();
+}
+
+QCoro::Task<std::optional<QString>> VpnController::coreVersion() { return platform_.coreVersion(); }
+
+}  // namespace orvantis::vpn

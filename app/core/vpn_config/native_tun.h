@@ -1,0 +1,30 @@
+#pragma once
+// The tunnel layer for the core's built-in virtual adapter: the adapter as an
+// inbound, chosen programs routed past the tunnel, the server's name pinned.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace orvantis::vpn {
+
+inline constexpr const char* kTunInboundTag = "orvantis-tun-in";
+inline constexpr const char* kDirectAppsOutboundTag = "orvantis-direct-apps";
+
+struct WindowsNativeTunOptions {
+  bool enabled = false;
+  // Programs whose traffic bypasses the tunnel; ignored while the kill switch is on.
+  std::vector<std::string> directApps;
+  bool killSwitchOn = false;
+  std::vector<std::string> routes{"0.0.0.0/1", "128.0.0.0/1"};
+  // The server's address resolved before the tunnel exists.
+  std::optional<std::string> serverIp;
+};
+
+// Changes `config` (a JSON object) in place; nothing happens unless `options.enabled`.
+void applyWindowsNativeTun(nlohmann::ordered_json& config, const WindowsNativeTunOptions& options,
+                           const std::optional<std::string>& serverAddress);
+
+}  // namespace orvantis::vpn

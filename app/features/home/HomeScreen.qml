@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvantis.Home
+
+// The home screen: the connection's headline, its counters and the main button.
+Item {
+    id: screen
+    required property HomeController home
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 360)
+        spacing: 14
+
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: "orvantis"
+            font.family: "CormorantGaramond"
+            font.pixelSize: 42
+        }
+        Label {
+            objectName: "headline"
+            Layout.alignment: Qt.AlignHCenter
+            text: screen.home.headline
+            color: screen.home.headlineIsError ? "#b3261e" : palette.text
+            font.pixelSize: 26
+        }
+        Label {
+            objectName: "subline"
+            Layout.alignment: Qt.AlignHCenter
+            text: screen.home.subline
+            opacity: 0.75
+        }
+        Label {
+            objectName: "traffic"
+            Layout.alignment: Qt.AlignHCenter
+            visible: text.length > 0
+            text: screen.home.traffic
+        }
+        Label {
+            objectName: "error"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: screen.home.error
+            color: "#b3261e"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Button {
+            objectName: "mainButton"
+            Layout.fillWidth: true
+            text: screen.home.buttonLabel
+            enabled: screen.home.buttonEnabled
+            onClicked: screen.home.press()
+            BusyIndicator {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                height: parent.height - 12
+                width: height
+                running: screen.home.busy
+                visible: running
+            }
+        }
+        Label {
+            objectName: "server"
+            Layout.alignment: Qt.AlignHCenter
+            text: screen.home.serverLabel
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+}

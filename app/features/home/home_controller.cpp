@@ -1,0 +1,32 @@
+#include "app/features/home/home_controller.h"
+
+#include "app/core/vpn/vpn_controller.h"
+
+namespace orvantis::home {
+
+HomeController::HomeController(vpn::VpnController& vpn, bool russian, QObject* parent)
+    : QObject(parent), vpn_(vpn), russian_(russian) {
+  connect(&vpn_, &vpn::VpnController::changed, this, &HomeController::refresh);
+  refresh();
+}
+
+void HomeController::refresh() {
+  texts_ = homeTexts(vpn_.snapshot(), vpn_.canCancelConnection(), russian_);
+  emit changed();
+}
+
+QString HomeController::serverLabel() const {
+  if (const vpn::ServerProfile* server = vpn_.selected()) return server->remark;
+  if (!vpn_.profiles().empty()) return russian_ ? QStringLiteral("Выберите сервер") : QStringLiteral("Choose a server");
+  return russian_ ? QStringLiteral("Серверов пока нет") : QStringLiteral("No servers yet");
+}
+
+void HomeController::press() {
+  if (texts_.buttonConnects) {
+    vpn_.connect();
+  } else {
+    vpn_.disconnect();
+  }
+}
+
+}  // namespace orvantis::home

@@ -1,0 +1,57 @@
+#pragma once
+// The home screen's view of the connection: the texts of the snapshot and
+// the main button's action. QML binds to it and calls `press`.
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include "app/features/home/home_texts.h"
+
+namespace orvantis::vpn {
+class VpnController;
+}
+
+namespace orvantis::home {
+
+class HomeController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Provided by the program")
+  Q_PROPERTY(QString headline READ headline NOTIFY changed)
+  Q_PROPERTY(bool headlineIsError READ headlineIsError NOTIFY changed)
+  Q_PROPERTY(QString subline READ subline NOTIFY changed)
+  Q_PROPERTY(QString traffic READ traffic NOTIFY changed)
+  Q_PROPERTY(QString error READ error NOTIFY changed)
+  Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
+  Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(QString serverLabel READ serverLabel NOTIFY changed)
+
+ public:
+  HomeController(vpn::VpnController& vpn, bool russian, QObject* parent = nullptr);
+
+  QString headline() const { return texts_.headline; }
+  bool headlineIsError() const { return texts_.headlineIsError; }
+  QString subline() const { return texts_.subline; }
+  QString traffic() const { return texts_.traffic; }
+  QString error() const { return texts_.error; }
+  QString buttonLabel() const { return texts_.buttonLabel; }
+  bool buttonEnabled() const { return texts_.buttonEnabled; }
+  bool busy() const { return texts_.busy; }
+  QString serverLabel() const;
+
+  Q_INVOKABLE void press();
+
+ signals:
+  void changed();
+
+ private:
+  void refresh();
+
+  vpn::VpnController& vpn_;
+  bool russian_;
+  HomeTexts texts_;
+};
+
+}  // namespace orvantis::home

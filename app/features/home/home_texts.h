@@ -1,0 +1,28 @@
+#pragma once
+// What the home screen says about a connection snapshot, in English or Russian.
+
+#include <QString>
+
+#include <cstdint>
+
+#include "app/core/vpn/vpn_snapshot.h"
+
+namespace orvantis::home {
+
+struct HomeTexts {
+  QString headline;
+  bool headlineIsError = false;
+  QString subline;
+  QString traffic;  // empty unless the connection is on
+  QString error;    // empty without an error
+  QString buttonLabel;
+  bool buttonEnabled = true;
+  bool buttonConnects = true;  // false: the press disconnects
+  bool busy = false;           // a spinner instead of the power mark
+};
+
+HomeTexts homeTexts(const vpn::VpnSnapshot& snapshot, bool canCancel, bool russian);
+QString byteCount(std::int64_t bytes, bool russian);
+QString connectedTime(std::int64_t seconds);
+
+}  // namespace orvantis::home

@@ -1,0 +1,244 @@
+// The connection controller's state model, driven through a scripted plugin
+// where the order of events matters more than a real core could arrange.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "app/core/foundation/preferences_store.h"
+#include "app/core/vpn/vpn_controller.h"
+#include "tests/app/core/vpn/scripted_vless_platform.h"
+
+namespace orvantis::vpn {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ScriptedVlessPlatform;
+
+bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > limit.count()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+void Spin(std::chrono::milliseconds time) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+const ServerProfile kAmsterdam{"vless://a@127.0.0.1:443#Amsterdam", "Amsterdam",
+                               R"({"inbounds":[{"tag":"in_proxy","listen":"127.0.0.1","port":10807,"protocol":"socks"}],
+                                   "outbounds":[{"tag":"proxy","protocol":"vless","settings":{"vnext":[{"address":"127.0.0.1","port":443}]}}]})"};
+const ServerProfile kBerlin{"vless://b@127.0.0.1:444#Berlin", "",
+                            R"({"inbounds":[{"tag":"in_proxy","listen":"127.0.0.1","port":10807,"protocol":"socks"}],
+                                "outbounds":[{"tag":"proxy","protocol":"vless","settings":{"vnext":[{"address":"127.0.0.1","port":444}]}}]})"};
+
+class VpnControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    preferences = std::make_unique<PreferencesStore>(folder.filePath("preferences.json"));
+  }
+  VpnController& Make(VpnTimings timings = Fast()) {
+    controller = std::make_unique<VpnController>(*preferences, platform, timings);
+    QCoro::waitFor(controller->ready());
+    controller->setProfiles({kAmsterdam, kBerlin});
+    return *controller;
+  }
+  static VpnTimings Fast() {
+    VpnTimings t;
+    t.connectWatchdog = 300ms;
+    t.pendingStartWait = 200ms;
+    t.stopLimit = 500ms;
+    return t;
+  }
+  const VpnSnapshot& Now() const { return controller->snapshot(); }
+
+  QTemporaryDir folder;
+  std::unique_ptr<PreferencesStore> preferences;
+  ScriptedVlessPlatform platform;
+  std::unique_ptr<VpnController> controller;
+};
+
+TEST_F(VpnControllerTest, ConnectVerifiesBeforeItReportsOn) {
+  VpnController& vpn = Make();
+  vpn.connect();
+  ASSERT_TRUE(SpinUntil([&] { return platform.startCalls == 1; }));
+  EXPECT_EQ(Now().state, VpnState::connecting);
+  EXPECT_TRUE(platform.starts[0].proxyOnly);  // tunnel chosen but not elevated → proxy
+  EXPECT_TRUE(vpn.needsElevation());
+
+  platform.sendStatus(NativeState::connected, 10, 20);
+  EXPECT_EQ(Now().state, VpnState::connecting);  // verifying
+  EXPECT_EQ(Now().download, 20);
+  platform.sendStatus(NativeState::connected, 11, 21);
+  EXPECT_EQ(Now().state, VpnState::connecting);
+
+  vpn.promoteConnected();
+  EXPECT_EQ(Now().state, VpnState::on);
+  platform.sendStatus(NativeState::connected, 50, 70);
+  EXPECT_EQ(Now().state, VpnState::on);
+  EXPECT_EQ(Now().upload, 50);
+
+  QCoro::waitFor(vpn.disconnect());
+  EXPECT_EQ(Now(), VpnSnapshot::idle());
+  EXPECT_EQ(platform.stopCalls, 1);
+}
+
+TEST_F(VpnControllerTest, RefusedConnectsEndIdleWithTheirError) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedVlessPlatform&, VpnController&)> arrange;
+    VpnError expected;
+  };
+  const Case cases[] = {
+      {"no server", [](auto&, VpnController& vpn) { vpn.setProfiles({}); }, VpnError::noServerSelected},
+      {"permission", [](ScriptedVlessPlatform& p, auto&) { p.permission = false; }, VpnError::permissionDenied},
+      {"start failed", [](ScriptedVlessPlatform& p, auto&) { p.startError = "START_FAILED"; }, VpnError::connectFailed},
+  };
+  for (const Case& c : cases) {
+    platform.permission = true;
+    platform.startError = nullptr;
+    VpnController& vpn = Make();
+    c.arrange(platform, vpn);
+    if (c.expected == VpnError::noServerSelected) {
+      // The stored selection would otherwise survive an empty list.
+      preferences->remove(QStringLiteral("orvantis.server.selected"));
+      controller = std::make_unique<VpnController>(*preferences, platform, Fast());
+      QCoro::waitFor(controller->ready());
+    }
+    QCoro::waitFor(controller->connect());
+    EXPECT_EQ(Now().state, VpnState::off) << c.name;
+    EXPECT_EQ(Now().error, c.expected) << c.name;
+  }
+}
+
+TEST_F(VpnControllerTest, ACoreThatCameUpLateIsInitialisedByTheNextConnect) {
+  platform.initializeSucceeds = false;
+  Make();
+  EXPECT_EQ(Now().error, VpnError::coreStartFailed);
+  QCoro::waitFor(controller->connect());
+  EXPECT_EQ(Now().error, VpnError::coreNotReady);
+
+  platform.initializeSucceeds = true;
+  QCoro::waitFor(controller->connect());
+  EXPECT_EQ(Now().state, VpnState::connecting);
+  EXPECT_EQ(platform.startCalls, 1);
+}
+
+TEST_F(VpnControllerTest, UnrequestedEndsSayTheServerWentSilent) {
+  VpnController& vpn = Make();
+  // Before any CONNECTED: a start drop.
+  QCoro::waitFor(vpn.connect());
+  platform.sendStatus(NativeState::disconnected);
+  EXPECT_EQ(Now().state, VpnState::off);
+  EXPECT_EQ(Now().error, VpnError::serverSilent);
+
+  // During verification.
+  QCoro::waitFor(vpn.connect());
+  platform.sendStatus(NativeState::connected);
+  platform.sendStatus(NativeState::disconnected, 3, 4);
+  EXPECT_EQ(Now().error, VpnError::serverSilent);
+  EXPECT_EQ(Now().download, 4);
+
+  // From on.
+  QCoro::waitFor(vpn.connect());
+  platform.sendStatus(NativeState::connected);
+  vpn.promoteConnected();
+  ASSERT_EQ(Now().state, VpnState::on);
+  platform.sendStatus(NativeState::disconnected);
+  EXPECT_EQ(Now().state, VpnState::off);
+  EXPECT_EQ(Now().error, VpnError::serverSilent);
+}
+
+TEST_F(VpnControllerTest, WatchdogStopsASilentStart) {
+  VpnController& vpn = Make();
+  QCoro::waitFor(vpn.connect());
+  ASSERT_TRUE(SpinUntil([&] { return Now().error == VpnError::serverSilent; }));
+  EXPECT_EQ(Now().state, VpnState::off);
+  EXPECT_EQ(platform.stopCalls, 1);
+
+  // A CONNECTED in time disarms it.
+  QCoro::waitFor(vpn.connect());
+  platform.sendStatus(NativeState::connected);
+  Spin(600ms);
+  EXPECT_EQ(Now().state, VpnState::connecting);
+  EXPECT_EQ(platform.stopCalls, 1);
+}
+
+TEST_F(VpnControllerTest, TwoDisconnectsShareOneStopAndLateConnectedIsIgnored) {
+  VpnController& vpn = Make();
+  QCoro::waitFor(vpn.connect());
+  auto first = vpn.disconnect();
+  auto second = vpn.disconnect();
+  platform.sendStatus(NativeState::connected, 1, 1);  // arrives after the stop was asked for
+  QCoro::waitFor(std::move(first));
+  QCoro::waitFor(std::move(second));
+  EXPECT_EQ(platform.stopCalls, 1);
+  EXPECT_EQ(Now(), VpnSnapshot::idle());
+}
+
+TEST_F(VpnControllerTest, AStartOutlivingTheStopIsStoppedOnceWhenItFinallyAnswers) {
+  VpnController& vpn = Make();
+  platform.holdStarts();
+  vpn.connect();
+  ASSERT_TRUE(SpinUntil([&] { return platform.startCalls == 1; }));
+
+  QCoro::waitFor(vpn.disconnect());  // gives up waiting for the start
+  EXPECT_EQ(Now().error, VpnError::stopFailed);
+  EXPECT_EQ(Now().state, VpnState::connecting);
+  EXPECT_TRUE(vpn.canCancelConnection());
+  QCoro::waitFor(vpn.disconnect());  // pressed again while the start still hangs
+  EXPECT_EQ(Now().error, VpnError::stopFailed);
+  QCoro::waitFor(vpn.connect());  // refused while stopping
+  EXPECT_EQ(platform.startCalls, 1);
+
+  platform.answerStart();  // the start answers late: stopped once in the background
+  ASSERT_TRUE(SpinUntil([&] { return platform.stopCalls == 1 && Now() == VpnSnapshot::idle(); }));
+  Spin(100ms);
+  EXPECT_EQ(platform.stopCalls, 1);
+}
+
+TEST_F(VpnControllerTest, SelectingAnotherServerWhileConnectedRestartsWithIt) {
+  VpnController& vpn = Make();
+  QCoro::waitFor(vpn.connect());
+  platform.sendStatus(NativeState::connected);
+  vpn.promoteConnected();
+
+  QCoro::waitFor(vpn.select(kAmsterdam.link));  // already selected: nothing
+  EXPECT_EQ(platform.stopCalls, 0);
+
+  QCoro::waitFor(vpn.select(kBerlin.link));
+  EXPECT_EQ(platform.stopCalls, 1);
+  ASSERT_EQ(platform.startCalls, 2);
+  EXPECT_EQ(platform.starts.back().remark, QString());  // the adapter sends "orvantis" for it
+  EXPECT_TRUE(platform.starts.back().config.contains(QStringLiteral("444")));
+  EXPECT_EQ(Now().state, VpnState::connecting);
+
+  // An automatic choice that arrives after the person picked is ignored.
+  const int seen = vpn.selectionGeneration() - 1;
+  vpn.selectAutomatically(kAmsterdam.link, seen);
+  EXPECT_EQ(vpn.selected()->link, kBerlin.link);
+}
+
+TEST_F(VpnControllerTest, SelectionAndModeSurviveARestart) {
+  VpnController& vpn = Make();
+  QCoro::waitFor(vpn.select(kBerlin.link));
+  QCoro::waitFor(vpn.setWindowsMode(WindowsMode::proxy));
+  controller = std::make_unique<VpnController>(*preferences, platform, Fast());
+  QCoro::waitFor(controller->ready());
+  controller->setProfiles({kAmsterdam, kBerlin});
+  EXPECT_EQ(controller->selected()->link, kBerlin.link);
+  EXPECT_EQ(controller->windowsMode(), WindowsMode::proxy);
+  EXPECT_FALSE(controller->needsElevation());
+}
+
+}  // namespace
+}  // namespace orvantis::vpn
