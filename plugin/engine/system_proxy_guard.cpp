@@ -103,7 +103,18 @@ SystemProxyGuard::Result SystemProxyGuard::PointAt(int socksPort, int httpPort) 
   if (!current) return Result::kUnavailable;
   Backup backup{*current, platform::LocalProxySettings(socksPort, httpPort)};
   if (!Save(backupFile_, backup)) return Result::kFailed;
-  if (platform::WriteSystemProxy(backup.ours)) return Result::kSet;
+  if (platform::WriteSystemProxy(backup.ours)) {
+    // The system may report our values in its own notation (Wine folds the
+    // flags and keeps only the HTTP entry of a per-protocol server list), so
+    // later checks compare with what it reports now.
+    if (const std::optional<platform::ProxySettings> applied = platform::ReadSystemProxy()) {
+      for (auto& [key, value] : backup.ours) {
+        if (const auto it = applied->find(key); it != applied->end()) value = it->second;
+      }
+      Save(backupFile_, backup);
+    }
+    return Result::kSet;
+  }
   platform::WriteSystemProxy(backup.previous);
   Forget(backupFile_);
   return Result::kFailed;

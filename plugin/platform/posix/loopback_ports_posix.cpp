@@ -39,6 +39,10 @@ class Socket {
 bool IsPortFree(int port) {
   Socket socket;
   if (socket.fd() < 0) return false;
+  // The core's listeners reuse addresses, so a port whose last connection is
+  // still in TIME_WAIT is free for it too.
+  const int reuse = 1;
+  setsockopt(socket.fd(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   const sockaddr_in address = Loopback(port);
   return bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }

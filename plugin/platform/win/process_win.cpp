@@ -81,8 +81,9 @@ void ProcessHandle::Close() {
 
 bool ProcessHandle::IsRunning() {
   if (!native_ || native_->process == nullptr) return false;
-  DWORD code = 0;
-  return GetExitCodeProcess(native_->process, &code) && code == STILL_ACTIVE;
+  // The process object's state, not its exit code: a program may exit with
+  // 259, which is STILL_ACTIVE.
+  return WaitForSingleObject(native_->process, 0) == WAIT_TIMEOUT;
 }
 
 std::optional<int> ProcessHandle::WaitForExit(std::chrono::milliseconds timeout) {

@@ -1,0 +1,105 @@
+// The connection controller driving the real plugin library and the real
+// core (v2ray behind the xray adapter) to a VLESS server on loopback.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "app/core/foundation/preferences_store.h"
+#include "app/core/vpn/plugin_vless_platform.h"
+#include "app/core/vpn/vpn_controller.h"
+#include "app/core/vpn_config/local_ports.h"
+#include "host/plugin_host.h"
+#include "tests/support/loopback_http_client.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/loopback_vless_server.h"
+#include "tests/support/socks5_client.h"
+
+namespace orvantis::vpn {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > limit.count()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// The configuration the share-link parser builds for a VLESS server.
+QString ParserConfig(std::uint16_t serverPort) {
+  return QStringLiteral(R"({
+  "log": {"loglevel": "error"},
+  "inbounds": [{"tag": "in_proxy", "listen": "127.0.0.1", "port": 10807, "protocol": "socks",
+                "settings": {"auth": "noauth", "udp": true},
+                "sniffing": {"enabled": true, "destOverride": ["http", "tls"]}}],
+  "outbounds": [
+    {"tag": "proxy", "protocol": "vless",
+     "settings": {"vnext": [{"address": "127.0.0.1", "port": %1,
+                             "users": [{"id": "%2", "encryption": "none"}]}]},
+     "streamSettings": {"network": "tcp", "security": "none"}},
+    {"tag": "direct", "protocol": "freedom", "settings": {"domainStrategy": "AsIs"}},
+    {"tag": "blackhole", "protocol": "blackhole"}],
+  "routing": {"domainStrategy": "AsIs", "rules": []}
+})")
+      .arg(serverPort)
+      .arg(QString::fromLatin1(orvantis::testing::LoopbackVlessServer::kUserId));
+}
+
+TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  orvantis::testing::LoopbackHttpServer web("hello through the core");
+  orvantis::testing::LoopbackVlessServer server(folder.path().toStdString());
+  ASSERT_TRUE(server.ready());
+
+  host::PluginHost host;
+  QString error;
+  ASSERT_TRUE(host.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH),
+                              "TesselVlessPluginRegisterWithRegistrar", &error))
+      << error.toStdString();
+  PreferencesStore preferences(folder.filePath(QStringLiteral("preferences.json")));
+  preferences.setString(QStringLiteral("orvantis.windows.mode"), QStringLiteral("proxy"));
+  PluginVlessPlatform platform(host);
+  VpnController vpn(preferences, platform);
+  QCoro::waitFor(vpn.ready());
+  vpn.setProfiles({{QStringLiteral("vless://test@127.0.0.1#Loopback"), QStringLiteral("Loopback"),
+                    ParserConfig(server.port())}});
+
+  std::vector<StatusUpdate> updates;
+  QObject::connect(&platform, &VlessPlatform::status, [&](const StatusUpdate& u) { updates.push_back(u); });
+  QCoro::waitFor(vpn.connect());
+  ASSERT_EQ(vpn.snapshot().state, VpnState::connecting);
+  // CONNECTED events arrive once a second; they open verification, and the
+  // session is not `on` before it passes.
+  ASSERT_TRUE(SpinUntil([&] { return !updates.empty() && updates.back().duration >= 1; }, 15s));
+  EXPECT_EQ(updates.back().state, NativeState::connected);
+  EXPECT_EQ(vpn.snapshot().state, VpnState::connecting);
+
+  // The core listens on the SOCKS port of the first free shift.
+  const int socks = socksPortOf(ParserConfig(server.port()).toStdString());
+  bool carried = false;
+  for (int shift = 0; shift <= 90 && !carried; shift += 10) {
+    auto connection = orvantis::testing::Socks5Connect(static_cast<std::uint16_t>(socks + shift),
+                                                        "127.0.0.1", web.port());
+    carried = connection.valid() &&
+              orvantis::testing::HttpGetBody(connection.get(), "/", "127.0.0.1") == "hello through the core";
+  }
+  EXPECT_TRUE(carried);
+  // Standing in for the tunnel verification: from now on events refresh the counters.
+  vpn.promoteConnected();
+  EXPECT_EQ(vpn.snapshot().state, VpnState::on);
+  EXPECT_TRUE(SpinUntil([&] { return vpn.snapshot().download > 0; }, 15s));
+
+  QCoro::waitFor(vpn.disconnect());
+  EXPECT_EQ(vpn.snapshot(), VpnSnapshot::idle());
+}
+
+}  // namespace
+}  // namespace orvantis::vpn

@@ -1,0 +1,211 @@
+// The process helpers on real Windows processes (under Wine): CreateProcessW
+// with pipes, exit codes, kill-on-close job objects, deadlines and the
+// hidden command interpreter.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plugin/engine/run_hidden.h"
+#include "plugin/platform/process.h"
+#include "plugin/platform/run_with_deadline.h"
+#include "tests/plugin/system/diagnostics_records.h"
+#include "tests/plugin/windows/process_checks.h"
+
+namespace orvantis::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::OutputMode;
+using platform::ProcessHandle;
+using platform::ProcessOptions;
+using platform::Stream;
+
+ProcessOptions Probe(std::vector<std::string> arguments) {
+  ProcessOptions options;
+  options.program = ProgramFolder() / "process_probe.exe";
+  options.arguments = std::move(arguments);
+  return options;
+}
+
+DWORD IdFrom(const std::string& line) { return static_cast<DWORD>(std::strtoul(line.c_str(), nullptr, 10)); }
+
+TEST(ProcessWin, AHandleThatWasNeverFilledIsNotRunningAndClosesHarmlessly) {
+  ProcessHandle handle;
+  EXPECT_FALSE(handle.IsRunning());
+  EXPECT_EQ(handle.WaitForExit(0ms), std::nullopt);
+  std::string out;
+  EXPECT_EQ(handle.Read(Stream::kOutput, out, 0ms), platform::ReadStatus::kEnd);
+  handle.Close();
+  handle.Close();
+  EXPECT_FALSE(handle.IsRunning());
+}
+
+TEST(ProcessWin, ExitCodesArriveAsTheProgramSetThem) {
+  struct Case {
+    ProcessOptions options;
+    int code;
+  };
+  const Case cases[] = {
+      {Probe({"exit", "0"}), 0},
+      {Probe({"exit", "1"}), 1},
+      // 259 is STILL_ACTIVE, what GetExitCodeProcess also answers for a running process.
+      {Probe({"exit", "259"}), 259},
+      {platform::ShellCommand("exit 3"), 3},
+      {platform::ShellCommand("exit 0"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.program.string() + " " + c.options.verbatimArguments +
+                 (c.options.arguments.empty() ? "" : c.options.arguments[1]));
+    std::optional<ProcessHandle> process = platform::StartProcess(c.options);
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->WaitForExit(30s), c.code);
+    EXPECT_FALSE(process->IsRunning());
+  }
+}
+
+TEST(ProcessWin, ArgumentsArriveUnchanged) {
+  const std::vector<std::string> arguments = {
+      "plain", "two words", "", "trailing\\", "C:\\folder with space\\", "in\"side",
+      "\"quoted\"", "back\\\\\"slash", "tab\there", "Орвантис ✓",
+  };
+  std::vector<std::string> command = {"args"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::optional<ProcessHandle> process = platform::StartProcess(Probe(command));
+  ASSERT_TRUE(process);
+  std::string expected;
+  for (const std::string& argument : arguments) expected += "[" + argument + "]\n";
+  EXPECT_EQ(ReadAll(*process, Stream::kOutput), expected);
+  EXPECT_EQ(process->WaitForExit(30s), 0);
+}
+
+TEST(ProcessWin, OutputAndErrorShareOnePipeOrGetOneEach) {
+  ProcessOptions merged = Probe({"out", "first ", "err", "second ", "out", "third"});
+  std::optional<ProcessHandle> one = platform::StartProcess(merged);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(ReadAll(*one, Stream::kOutput), "first second third");
+  EXPECT_EQ(ReadAll(*one, Stream::kError), "");
+
+  ProcessOptions separate = merged;
+  separate.output = OutputMode::kSeparate;
+  std::optional<ProcessHandle> two = platform::StartProcess(separate);
+  ASSERT_TRUE(two);
+  EXPECT_EQ(ReadAll(*two, Stream::kOutput), "first third");
+  EXPECT_EQ(ReadAll(*two, Stream::kError), "second ");
+  EXPECT_EQ(two->WaitForExit(30s), 0);
+}
+
+TEST(ProcessWin, WaitingForARunningChildTimesOutAndClosingEndsIt) {
+  std::optional<ProcessHandle> process = platform::StartProcess(Probe({"pid", "sleep"}));
+  ASSERT_TRUE(process);
+  const DWORD id = IdFrom(ReadLine(*process));
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(process->WaitForExit(300ms), std::nullopt);
+  EXPECT_TRUE(process->IsRunning());
+  EXPECT_FALSE(ProcessEnds(id, 0ms));
+  process->Close();
+  EXPECT_FALSE(process->IsRunning());
+  EXPECT_TRUE(ProcessEnds(id));
+  process->Close();  // a second time is harmless
+}
+
+TEST(ProcessWin, ClosingTakesTheChildsOwnChildrenAlongOnlyInAJob) {
+  for (const bool inJob : {true, false}) {
+    SCOPED_TRACE(inJob ? "in a job" : "without a job");
+    ProcessOptions options = Probe({"spawn", "sleep"});
+    options.endWithThisProcess = inJob;
+    std::optional<ProcessHandle> process = platform::StartProcess(options);
+    ASSERT_TRUE(process);
+    const DWORD grandchild = IdFrom(ReadLine(*process));
+    ASSERT_NE(grandchild, 0u);
+    process->Close();
+    EXPECT_EQ(ProcessEnds(grandchild, inJob ? 10000ms : 500ms), inJob);
+    if (!inJob) {
+      HANDLE left = OpenProcess(PROCESS_TERMINATE, FALSE, grandchild);
+      if (left != nullptr) {
+        TerminateProcess(left, 0);
+        CloseHandle(left);
+      }
+    }
+  }
+}
+
+TEST(ProcessWin, AChildInAJobDiesWithTheProcessThatStartedIt) {
+  // The holder plays a plugin process that crashes: it is killed outright,
+  // and only its job handle closing can end the probe it started.
+  ProcessOptions holder;
+  holder.program = ProgramFolder() / "job_holder.exe";
+  holder.arguments = {(ProgramFolder() / "process_probe.exe").string()};
+  holder.endWithThisProcess = false;
+  std::optional<ProcessHandle> process = platform::StartProcess(holder);
+  ASSERT_TRUE(process);
+  const DWORD probe = IdFrom(ReadLine(*process));
+  ASSERT_NE(probe, 0u);
+  EXPECT_FALSE(ProcessEnds(probe, 0ms));
+  process->Close();
+  EXPECT_TRUE(ProcessEnds(probe));
+}
+
+TEST(ProcessWin, AProgramThatDoesNotExistIsNotStarted) {
+  ProcessOptions missing;
+  missing.program = ProgramFolder() / "no such program.exe";
+  EXPECT_FALSE(platform::StartProcess(missing));
+  const platform::CommandResult result = platform::RunWithDeadline(missing, 5s);
+  EXPECT_FALSE(result.started);
+  EXPECT_EQ(result.exitCode, -1);
+}
+
+TEST(ProcessWin, RunWithDeadlineCollectsOutputAndCode) {
+  const platform::CommandResult result = platform::RunWithDeadline(Probe({"out", "hello", "exit", "4"}), 30s);
+  EXPECT_TRUE(result.started);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(result.output, "hello");
+}
+
+TEST(ProcessWin, RunWithDeadlineEndsACommandThatRunsTooLong) {
+  const platform::CommandResult result = platform::RunWithDeadline(Probe({"pid", "sleep"}), 1500ms);
+  EXPECT_TRUE(result.started);
+  EXPECT_TRUE(result.timedOut);
+  EXPECT_EQ(result.exitCode, -1);
+  const DWORD id = IdFrom(result.output);
+  ASSERT_NE(id, 0u) << result.output;
+  EXPECT_TRUE(ProcessEnds(id));
+}
+
+// cmd.exe always exists in System32, so RunHidden's -1 for an interpreter
+// that cannot start is not reachable here.
+TEST(ProcessWin, RunHiddenAnswersTheExitCodeAndRecordsOnlyFailures) {
+  int code = -2;
+  EXPECT_EQ(RecordsAddedBy([&] { code = engine::RunHidden("exit 0"); }), Records{});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(RecordsAddedBy([&] { code = engine::RunHidden("exit 1"); }),
+            Records{"source=VpnService phase=operation event=raw_suppressed"});
+  EXPECT_EQ(code, 1);
+}
+
+TEST(ProcessWin, AProgramInAFolderWithCyrillicAndSymbolsRuns) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"Орвантис ✓";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(ProgramFolder() / "process_probe.exe", folder / "process_probe.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  ProcessOptions options;
+  options.program = folder / "process_probe.exe";
+  options.arguments = {"cwd", "out", "привет ✓", "exit", "7"};
+  options.workingFolder = folder;
+  std::optional<ProcessHandle> process = platform::StartProcess(options);
+  ASSERT_TRUE(process);
+  const std::u8string utf8 = folder.u8string();
+  const std::string expectedFolder(utf8.begin(), utf8.end());
+  EXPECT_EQ(ReadAll(*process, Stream::kOutput), expectedFolder + "\nпривет ✓");
+  EXPECT_EQ(process->WaitForExit(30s), 7);
+  process->Close();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+}  // namespace orvantis::testing

@@ -1,0 +1,38 @@
+#include "tests/tools/devservice/devservice_process.h"
+
+#include <QDeadlineTimer>
+
+namespace orvantis::testing {
+
+DevServiceProcess::DevServiceProcess(const QString& program, const QStringList& extraArguments) {
+  process_.setProgram(program);
+  process_.setArguments(QStringList{"--state-dir", stateDir_.path()} + extraArguments);
+  process_.start();
+  const QDeadlineTimer deadline(20000);
+  QByteArray output;
+  while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning && !output.contains('\n')) {
+    process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+    output += process_.readAllStandardOutput();
+  }
+  const qsizetype end = output.indexOf('\n');
+  if (end < 0) return;
+  const auto line = nlohmann::json::parse(output.left(end).toStdString(), nullptr, false);
+  if (!line.is_discarded() && line.value("event", "") == "ready") start_ = line;
+}
+
+DevServiceProcess::~DevServiceProcess() {
+  process_.terminate();
+  if (!process_.waitForFinished(5000)) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+}
+
+std::string DevServiceProcess::base(const char* host) const { return "https://" + start_.value(host, std::string()); }
+
+QByteArray DevServiceProcess::errorOutput() {
+  errors_ += process_.readAllStandardError();
+  return errors_;
+}
+
+}  // namespace orvantis::testing

@@ -1,0 +1,77 @@
+// Subscription downloads: /{code} on the subscription host and /sub/{code}
+// on the CDN host. Only the application's client with its device headers is
+// served; each new device takes one of the subscription's device slots.
+
+#include <algorithm>
+#include <regex>
+
+#include "tools/devservice/json_answers.h"
+#include "tools/devservice/routes.h"
+#include "tools/devservice/share_links.h"
+
+namespace orvantis::devservice {
+namespace {
+
+struct DeviceHeaders {
+  std::string hwid;
+  std::string os;
+  std::string osVersion;
+  std::string model;
+};
+
+std::optional<DeviceHeaders> deviceHeaders(const HttpRequest& request) {
+  static const std::regex hwidPattern("^[A-Za-z0-9_-]{22}$");
+  DeviceHeaders headers{request.header("x-hwid").value_or(""), request.header("x-device-os").value_or(""),
+                        request.header("x-ver-os").value_or(""), request.header("x-device-model").value_or("")};
+  if (!std::regex_match(headers.hwid, hwidPattern) || headers.os.empty() || headers.osVersion.empty() ||
+      headers.model.empty()) {
+    return std::nullopt;
+  }
+  return headers;
+}
+
+// Records the device; false when it is new and every slot is taken.
+bool admitDevice(SubscriptionEntry& subscription, const DeviceHeaders& headers) {
+  auto known = std::find_if(subscription.devices.begin(), subscription.devices.end(),
+                            [&](const RegisteredDevice& device) { return device.hwid == headers.hwid; });
+  RegisteredDevice device{headers.hwid, headers.os, headers.model, headers.osVersion};
+  if (known != subscription.devices.end()) {
+    *known = device;
+    return true;
+  }
+  if (subscription.deviceLimit > 0 && static_cast<int>(subscription.devices.size()) >= subscription.deviceLimit) {
+    return false;
+  }
+  subscription.devices.push_back(device);
+  return true;
+}
+
+HttpResponse download(ServiceState& state, const RouteCall& call) {
+  if (call.request.header("user-agent").value_or("").rfind("orvantis/", 0) != 0) {
+    return detailAnswer(403, "Unsupported client");
+  }
+  const auto headers = deviceHeaders(call.request);
+  if (!headers) return detailAnswer(400, "Device headers required");
+  SubscriptionEntry* subscription = state.data.subscription(call.params.at("code"));
+  if (subscription == nullptr) return detailAnswer(404, "Not Found");
+  if (subscription->status != "ACTIVE" || subscription->expiresAt <= state.now()) {
+    return detailAnswer(403, "Subscription is not active");
+  }
+  if (!admitDevice(*subscription, *headers)) return detailAnswer(403, "Device limit reached");
+  HttpResponse answer = textAnswer(200, subscriptionDocument(state.data, *subscription));
+  answer.headers.emplace_back("Subscription-Userinfo",
+                              "upload=0; download=" + std::to_string(subscription->usedTrafficBytes.value_or(0)) +
+                                  "; total=" + std::to_string(subscription->trafficLimit) +
+                                  "; expire=" + std::to_string(subscription->expiresAt));
+  return answer;
+}
+
+}  // namespace
+
+void addDownloadRoutes(Router& router, ServiceState& state) {
+  const RouteHandler handler = [&state](const RouteCall& call) { return download(state, call); };
+  router.add({"GET", "/{code}", {HostRole::subscription}, handler});
+  router.add({"GET", "/sub/{code}", {HostRole::cdn}, handler});
+}
+
+}  // namespace orvantis::devservice
