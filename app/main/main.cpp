@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -10,6 +11,8 @@
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "app/core/diagnostics/diagnostics.h"
+#include "app/core/diagnostics/error_capture.h"
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/provider_scope.h"
@@ -25,17 +28,26 @@ namespace {
 
 bool InterfaceIsRussian() { return QLocale().language() == QLocale::Russian; }
 
+// Body text in Manrope; the display face is EB Garamond under the name the
+// screens use for it.
+void UseProductFonts() {
+  QFont::insertSubstitution(QStringLiteral("CormorantGaramond"), QStringLiteral("EB Garamond"));
+  QFont body(QStringLiteral("Manrope"));
+  body.setPointSizeF(QGuiApplication::font().pointSizeF());
+  QGuiApplication::setFont(body);
+}
+
 QString PreferencesFile() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
          QStringLiteral("/preferences.json");
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int runApp(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Orvantis"));
   QGuiApplication::setOrganizationName(QStringLiteral("Orvantis"));
+  UseProductFonts();
+  orvantis::Diagnostics::current().setPersistenceEnabled(true);
 
   orvantis::host::PluginHost host;
   orvantis::ProviderScope scope;
@@ -65,4 +77,10 @@ int main(int argc, char* argv[]) {
 
   gate.run([&vpn]() -> QCoro::Task<> { co_await vpn.ready(); });
   return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  return orvantis::runDiagnosticApp([&] { return runApp(argc, argv); });
 }
