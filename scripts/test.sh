@@ -18,8 +18,8 @@ echo "== Windows build of the plugin, run under Wine"
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross -j 2
 # A persistent wineserver and a booted prefix keep every test from paying
-# Wine's start-up and shut-down wait.
-wineserver -p
+# Wine's start-up and shut-down wait (-p answers 2 when one already runs).
+wineserver -p || true
 wine wineboot >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 ctest --preset windows-cross -j 2 "$@"
