@@ -10,6 +10,7 @@
 #include "app/core/vpn_config/native_tun.h"
 #include "app/core/vpn_config/prepare_config.h"
 #include "app/core/vpn_config/server_endpoint.h"
+#include "app/core/vpn/tunnel_probe.h"
 
 namespace orvantis::vpn {
 namespace {
@@ -50,6 +51,7 @@ VpnController::VpnController(ProviderScope& scope)
 VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings)
     : preferences_(preferences), platform_(platform), timings_(timings) {
   connectWatchdog_.setSingleShot(true);
+  tunnelProbe_ = [this](std::chrono::milliseconds limit) { return measureTunnel(limit); };
   QObject::connect(&platform_, &VlessPlatform::status, this, &VpnController::onStatus);
   bootstrapped_ = std::make_shared<PendingCall>();
   bootstrap();
@@ -59,6 +61,7 @@ VpnController::~VpnController() {
   disposed_ = true;
   ++recoveryEpoch_;
   connectWatchdog_.stop();
+  tunnelWatchdog_.cancel();
 }
 
 QCoro::Task<> VpnController::ready() {
@@ -330,16 +333,19 @@ void VpnController::onStatus(const StatusUpdate& update) {
     next.duration = update.duration;
     if (!nativeConnected_) {
       nativeConnected_ = true;
-      ++healthTicket_;
-      verified_ = false;
+      healthTicket_ = gate_.begin();
+      gate_.markNativeConnected(healthTicket_);
       connectWatchdog_.stop();
+      tunnelWatchdog_.arm(healthTicket_, [this](int ticket) { markTunnelUnverified(ticket); },
+                          timings_.tunnelWatchdog);
       next.state = VpnState::connecting;
       next.error.reset();
       next.errorDetail.reset();
       publish(next);
+      verifyTunnel(healthTicket_);
       return;
     }
-    if (verified_) {
+    if (healthTicket_ == gate_.ticket() && gate_.nativeConnected() && gate_.verified()) {
       next.state = VpnState::on;
       publish(next);
     }
@@ -353,8 +359,8 @@ void VpnController::onStatus(const StatusUpdate& update) {
   const bool unrequested = !stopRequested_ && snapshot_.state != VpnState::off;
   connectWatchdog_.stop();
   nativeConnected_ = false;
-  verified_ = false;
-  ++healthTicket_;
+  healthTicket_ = gate_.begin();
+  tunnelWatchdog_.cancel();
   connectedServer_.reset();
   connectingServer_.reset();
   VpnSnapshot dropped;
@@ -365,9 +371,48 @@ void VpnController::onStatus(const StatusUpdate& update) {
   publish(dropped);
 }
 
+QCoro::Task<> VpnController::verifyTunnel(int ticket) {
+  const TunnelProbeResult result = co_await verifyTunnelHealth(
+      gate_, ticket, tunnelProbe_, [this] { return nativeConnected_; }, timings_.tunnelProbeBudget);
+  if (result.stale) co_return;
+  if (result.verified) {
+    tunnelWatchdog_.cancel();
+    promoteConnected();
+    co_return;
+  }
+  VpnSnapshot failed = snapshot_;
+  failed.state = VpnState::connecting;
+  failed.errorDetail = result.error;
+  publish(failed);
+}
+
+void VpnController::markTunnelUnverified(int ticket) {
+  if (ticket != gate_.ticket() || (gate_.nativeConnected() && gate_.verified()) ||
+      snapshot_.state != VpnState::connecting) {
+    return;
+  }
+  auto run = [](VpnController* self, int generation) -> QCoro::Task<> {
+    co_await self->stopConnection();
+    if (self->connectGeneration_ == generation + 1 && !self->snapshot_.error &&
+        self->snapshot_.state == VpnState::off) {
+      self->publish(VpnSnapshot::idle(VpnError::serverSilent));
+    }
+  };
+  run(this, connectGeneration_);
+}
+
+QCoro::Task<TunnelProbeResult> VpnController::measureTunnel(std::chrono::milliseconds limit) {
+  if (effectiveMode() == WindowsMode::tunnel) {
+    co_return co_await probeConnectivity(connectivityCheckUrl_, std::nullopt, limit);
+  }
+  const ServerProfile* server = selected();
+  if (server == nullptr) co_return TunnelProbeResult{-1, QStringLiteral("нет сервера")};
+  const int httpPort = socksPortOf(server->config.toStdString()) + portShift_ + 1;
+  co_return co_await probeConnectivity(connectivityCheckUrl_, httpPort, limit);
+}
+
 void VpnController::promoteConnected() {
-  if (!nativeConnected_) return;
-  verified_ = true;
+  if (!gate_.nativeConnected() || !gate_.verified()) return;
   recoveryConnectGeneration_.reset();
   if (connectingServer_) connectedServer_ = connectingServer_;
   connectingServer_.reset();
@@ -391,8 +436,9 @@ QCoro::Task<> VpnController::disconnectNative() {
   const int generation = ++connectGeneration_;
   recoveryConnectGeneration_.reset();
   publish(VpnSnapshot::connectingWith(false, false, true));
-  ++healthTicket_;
+  healthTicket_ = gate_.begin();
   connectWatchdog_.stop();
+  tunnelWatchdog_.cancel();
   stopRequested_ = true;
   try {
     if (std::shared_ptr<PendingCall> start = pendingStart_) {
@@ -414,7 +460,6 @@ QCoro::Task<> VpnController::disconnectNative() {
   }
   if (generation != connectGeneration_) co_return;
   nativeConnected_ = false;
-  verified_ = false;
   connectedServer_.reset();
   connectingServer_.reset();
   publish(VpnSnapshot::idle());

@@ -21,6 +21,7 @@
 #include "app/core/foundation/async_helpers.h"
 #include "app/core/foundation/provider_scope.h"
 #include "app/core/vpn/server_profile.h"
+#include "app/core/vpn/tunnel_health.h"
 #include "app/core/vpn/vless_platform.h"
 #include "app/core/vpn/vpn_snapshot.h"
 
@@ -37,6 +38,8 @@ struct VpnTimings {
   std::chrono::milliseconds stopLimit{12000};
   std::chrono::milliseconds restartElevatedStop{3000};
   std::chrono::milliseconds nameLookup{5000};
+  std::chrono::milliseconds tunnelProbeBudget = kTunnelProbeBudget;
+  std::chrono::milliseconds tunnelWatchdog = kTunnelWatchdog;
 };
 
 class VpnController : public QObject {
@@ -59,8 +62,13 @@ class VpnController : public QObject {
   QCoro::Task<> reconnectForRoutingPolicyChange();
   QCoro::Task<bool> restartElevated();
   QCoro::Task<std::optional<QString>> coreVersion();
-  // Called by the tunnel verification once traffic passed the tunnel.
-  void promoteConnected();
+  // One probe through the running tunnel: a delay, or -1 and the reason.
+  QCoro::Task<TunnelProbeResult> measureTunnel(std::chrono::milliseconds limit);
+
+  // Where verification and measurements send their request.
+  void setConnectivityCheckUrl(QString url) { connectivityCheckUrl_ = std::move(url); }
+  // Replaces the probe that verification runs (tests); the default is `measureTunnel`.
+  void setTunnelProbe(TunnelProbe probe) { tunnelProbe_ = std::move(probe); }
 
   WindowsMode windowsMode() const { return windowsMode_; }
   WindowsMode effectiveMode() const;
@@ -95,6 +103,9 @@ class VpnController : public QObject {
   void armConnectionWatchdog(int generation);
   void onWatchdog(int generation);
   void onStatus(const StatusUpdate& update);
+  QCoro::Task<> verifyTunnel(int ticket);
+  void markTunnelUnverified(int ticket);
+  void promoteConnected();
   void publish(VpnSnapshot snapshot);
   void zapomnitVybor();
 
@@ -116,9 +127,12 @@ class VpnController : public QObject {
   bool restartRequested_ = false;
   bool coreReady_ = false;
   QTimer connectWatchdog_;
+  TunnelHealthGate gate_;
+  TunnelVerificationWatchdog tunnelWatchdog_;
+  TunnelProbe tunnelProbe_;
+  QString connectivityCheckUrl_;
   int healthTicket_ = 0;
   bool nativeConnected_ = false;
-  bool verified_ = false;
   std::optional<bool> elevated_;
   WindowsMode windowsMode_ = WindowsMode::tunnel;
   std::vector<ServerProfile> profiles_;

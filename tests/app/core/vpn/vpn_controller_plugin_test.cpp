@@ -69,18 +69,18 @@ TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
   PluginVlessPlatform platform(host);
   VpnController vpn(preferences, platform);
   QCoro::waitFor(vpn.ready());
+  vpn.setConnectivityCheckUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(web.port()));
   vpn.setProfiles({{QStringLiteral("vless://test@127.0.0.1#Loopback"), QStringLiteral("Loopback"),
                     ParserConfig(server.port())}});
 
-  std::vector<StatusUpdate> updates;
-  QObject::connect(&platform, &VlessPlatform::status, [&](const StatusUpdate& u) { updates.push_back(u); });
   QCoro::waitFor(vpn.connect());
   ASSERT_EQ(vpn.snapshot().state, VpnState::connecting);
-  // CONNECTED events arrive once a second; they open verification, and the
-  // session is not `on` before it passes.
-  ASSERT_TRUE(SpinUntil([&] { return !updates.empty() && updates.back().duration >= 1; }, 15s));
-  EXPECT_EQ(updates.back().state, NativeState::connected);
-  EXPECT_EQ(vpn.snapshot().state, VpnState::connecting);
+  // The first CONNECTED opens verification: a request through the core's HTTP
+  // inbound to the connectivity check, answered by the loopback web server.
+  const int servedBefore = web.served();
+  ASSERT_TRUE(SpinUntil([&] { return vpn.snapshot().state == VpnState::on; }, 20s))
+      << vpn.snapshot().errorDetail.value_or(QString()).toStdString();
+  EXPECT_GT(web.served(), servedBefore);
 
   // The core listens on the SOCKS port of the first free shift.
   const int socks = socksPortOf(ParserConfig(server.port()).toStdString());
@@ -92,9 +92,6 @@ TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
               orvantis::testing::HttpGetBody(connection.get(), "/", "127.0.0.1") == "hello through the core";
   }
   EXPECT_TRUE(carried);
-  // Standing in for the tunnel verification: from now on events refresh the counters.
-  vpn.promoteConnected();
-  EXPECT_EQ(vpn.snapshot().state, VpnState::on);
   EXPECT_TRUE(SpinUntil([&] { return vpn.snapshot().download > 0; }, 15s));
 
   QCoro::waitFor(vpn.disconnect());

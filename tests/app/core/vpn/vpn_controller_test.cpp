@@ -50,6 +50,11 @@ class VpnControllerTest : public ::testing::Test {
     controller = std::make_unique<VpnController>(*preferences, platform, timings);
     QCoro::waitFor(controller->ready());
     controller->setProfiles({kAmsterdam, kBerlin});
+    controller->setTunnelProbe([this](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
+      ++probes;
+      if (probeHeld) co_await qCoro(&probeRelease, &detail::Completion::finished);
+      co_return TunnelProbeResult{probeDelay, probeDelay > 0 ? QString() : QStringLiteral("tunnel probe failed")};
+    });
     return *controller;
   }
   static VpnTimings Fast() {
@@ -57,6 +62,8 @@ class VpnControllerTest : public ::testing::Test {
     t.connectWatchdog = 300ms;
     t.pendingStartWait = 200ms;
     t.stopLimit = 500ms;
+    t.tunnelProbeBudget = 300ms;
+    t.tunnelWatchdog = 400ms;
     return t;
   }
   const VpnSnapshot& Now() const { return controller->snapshot(); }
@@ -65,6 +72,11 @@ class VpnControllerTest : public ::testing::Test {
   std::unique_ptr<PreferencesStore> preferences;
   ScriptedVlessPlatform platform;
   std::unique_ptr<VpnController> controller;
+  // The probe through the tunnel that verification runs.
+  bool probeHeld = false;
+  int probeDelay = 42;
+  int probes = 0;
+  detail::Completion probeRelease;
 };
 
 TEST_F(VpnControllerTest, ConnectVerifiesBeforeItReportsOn) {
@@ -75,14 +87,16 @@ TEST_F(VpnControllerTest, ConnectVerifiesBeforeItReportsOn) {
   EXPECT_TRUE(platform.starts[0].proxyOnly);  // tunnel chosen but not elevated → proxy
   EXPECT_TRUE(vpn.needsElevation());
 
+  probeHeld = true;
   platform.sendStatus(NativeState::connected, 10, 20);
   EXPECT_EQ(Now().state, VpnState::connecting);  // verifying
   EXPECT_EQ(Now().download, 20);
   platform.sendStatus(NativeState::connected, 11, 21);
   EXPECT_EQ(Now().state, VpnState::connecting);
+  EXPECT_EQ(probes, 1);
 
-  vpn.promoteConnected();
-  EXPECT_EQ(Now().state, VpnState::on);
+  emit probeRelease.finished();  // traffic passed the tunnel
+  ASSERT_TRUE(SpinUntil([&] { return Now().state == VpnState::on; }));
   platform.sendStatus(NativeState::connected, 50, 70);
   EXPECT_EQ(Now().state, VpnState::on);
   EXPECT_EQ(Now().upload, 50);
@@ -151,8 +165,7 @@ TEST_F(VpnControllerTest, UnrequestedEndsSayTheServerWentSilent) {
   // From on.
   QCoro::waitFor(vpn.connect());
   platform.sendStatus(NativeState::connected);
-  vpn.promoteConnected();
-  ASSERT_EQ(Now().state, VpnState::on);
+  ASSERT_TRUE(SpinUntil([&] { return Now().state == VpnState::on; }));
   platform.sendStatus(NativeState::disconnected);
   EXPECT_EQ(Now().state, VpnState::off);
   EXPECT_EQ(Now().error, VpnError::serverSilent);
@@ -169,7 +182,22 @@ TEST_F(VpnControllerTest, WatchdogStopsASilentStart) {
   QCoro::waitFor(vpn.connect());
   platform.sendStatus(NativeState::connected);
   Spin(600ms);
-  EXPECT_EQ(Now().state, VpnState::connecting);
+  EXPECT_EQ(Now().state, VpnState::on);
+  EXPECT_EQ(platform.stopCalls, 1);
+}
+
+TEST_F(VpnControllerTest, ATunnelThatCarriesNothingIsStoppedAsSilent) {
+  VpnController& vpn = Make();
+  probeDelay = -1;
+  QCoro::waitFor(vpn.connect());
+  platform.sendStatus(NativeState::connected);
+  ASSERT_TRUE(SpinUntil([&] { return Now().errorDetail.has_value(); }));
+  EXPECT_EQ(Now().state, VpnState::connecting);  // probe failed, still connecting
+  EXPECT_EQ(Now().errorDetail, QStringLiteral("tunnel probe failed"));
+  EXPECT_GT(probes, 1);  // retried within its budget
+
+  ASSERT_TRUE(SpinUntil([&] { return Now().error == VpnError::serverSilent; }));
+  EXPECT_EQ(Now().state, VpnState::off);
   EXPECT_EQ(platform.stopCalls, 1);
 }
 
@@ -210,7 +238,7 @@ TEST_F(VpnControllerTest, SelectingAnotherServerWhileConnectedRestartsWithIt) {
   VpnController& vpn = Make();
   QCoro::waitFor(vpn.connect());
   platform.sendStatus(NativeState::connected);
-  vpn.promoteConnected();
+  ASSERT_TRUE(SpinUntil([&] { return Now().state == VpnState::on; }));
 
   QCoro::waitFor(vpn.select(kAmsterdam.link));  // already selected: nothing
   EXPECT_EQ(platform.stopCalls, 0);
