@@ -51,7 +51,9 @@ TEST_F(FrameTest, MissingGenerationStampsZero) {
   EXPECT_EQ(StatusEvents().back(), channel::IdleStatus(false, 0));
 }
 
-TEST_F(FrameTest, StopAnswersBeforeItsDisconnectedEventInOneDrain) {
+// Within one drain the answer runs before the coalesced event (the
+// dispatcher's own tests pin that order); here both must arrive.
+TEST_F(FrameTest, StopAnswersFalseAndSendsDisconnected) {
   Listen();
   ASSERT_TRUE(CallAndAwait("startVless", StartArgs("c", 7)).success);
   const int stop = Call("stopVless");
@@ -59,16 +61,6 @@ TEST_F(FrameTest, StopAnswersBeforeItsDisconnectedEventInOneDrain) {
     return host.Answered(stop) && StatusEvents().back() == channel::IdleStatus(false, 7);
   }));
   EXPECT_EQ(host.Answer(stop).result, channel::Value(false));
-
-  // The answer and the final event were handed over together; the answer comes first.
-  const std::vector<Delivery> deliveries = host.Deliveries();
-  std::size_t answerAt = 0;
-  std::size_t lastEventAt = 0;
-  for (std::size_t i = 0; i < deliveries.size(); ++i) {
-    if (deliveries[i].kind == Delivery::Kind::kAnswer && deliveries[i].callId == stop) answerAt = i;
-    if (deliveries[i].kind == Delivery::Kind::kEvent) lastEventAt = i;
-  }
-  EXPECT_LT(answerAt, lastEventAt);
 }
 
 TEST_F(FrameTest, OperationsRunInSubmissionOrderAndTheSeventeenthIsBusy) {

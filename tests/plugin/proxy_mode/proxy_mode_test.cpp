@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "channel/status_event.h"
 #include "tests/plugin/proxy_mode/proxy_session.h"
 #include "tests/support/child_process_posix.h"
@@ -40,13 +43,20 @@ bool PointsAt(std::uint16_t socksPort, std::uint16_t httpPort) {
          current->at("http.port") == std::to_string(httpPort);
 }
 
-// The core processes under `parent`: the adapter and the v2ray it runs.
+bool RunsAConfiguration(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  const std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return arguments.find(std::string("-config\0", 8)) != std::string::npos;
+}
+
+// The core processes under `parent`: the adapter and the v2ray it runs (not
+// the short statistics queries, which run the same program).
 std::vector<pid_t> CoreProcessesUnder(pid_t parent) {
   std::vector<pid_t> cores;
   for (pid_t child : ChildPidsOf(parent)) {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
-    if (error || exe.filename() != "xray") continue;
+    if (error || exe.filename() != "xray" || !RunsAConfiguration(child)) continue;
     cores.push_back(child);
     for (pid_t grandchild : ChildPidsOf(child)) cores.push_back(grandchild);
   }
