@@ -4,8 +4,10 @@
 #include <QCoroSignal>
 #include <QRegularExpression>
 
+#include "app/core/build_settings/build_settings.h"
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/preferences_store.h"
+#include "app/core/share_links/subscription_format_error.h"
 #include "app/core/vpn_config/local_ports.h"
 #include "app/core/vpn_config/native_tun.h"
 #include "app/core/vpn_config/prepare_config.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr char kModeKey[] = "orvantis.windows.mode";
 constexpr char kSelectedKey[] = "orvantis.server.selected";
+constexpr char kSelectedPathKey[] = "orvantis.server.selectedPath";
 constexpr char kAutoconnectKey[] = "orvantis.autoconnect";
 constexpr char kNoFreePorts[] = "локальные порты заняты другой программой";
 
@@ -46,10 +49,18 @@ struct VpnController::PendingCall {
 };
 
 VpnController::VpnController(ProviderScope& scope)
-    : VpnController(scope.provided<PreferencesStore>(), scope.provided<VlessPlatform>()) {}
+    : VpnController(scope.provided<PreferencesStore>(), scope.provided<VlessPlatform>(), VpnTimings{},
+                    catalogue::ServiceHosts{QString::fromUtf8(build_settings::kPrimaryApiHost.data(),
+                                                              int(build_settings::kPrimaryApiHost.size())),
+                                            QString::fromUtf8(build_settings::kCdnHost.data(),
+                                                              int(build_settings::kCdnHost.size()))}) {
+  connectivityCheckUrl_ = QString::fromUtf8(build_settings::kConnectivityCheckUrl.data(),
+                                            int(build_settings::kConnectivityCheckUrl.size()));
+}
 
-VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings)
-    : preferences_(preferences), platform_(platform), timings_(timings) {
+VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings,
+                             catalogue::ServiceHosts hosts)
+    : preferences_(preferences), platform_(platform), timings_(timings), hosts_(std::move(hosts)) {
   connectWatchdog_.setSingleShot(true);
   tunnelProbe_ = [this](std::chrono::milliseconds limit) { return measureTunnel(limit); };
   QObject::connect(&platform_, &VlessPlatform::status, this, &VpnController::onStatus);
@@ -83,25 +94,32 @@ bool VpnController::needsElevation() const {
   return windowsMode_ == WindowsMode::tunnel && !elevated_.value_or(false);
 }
 
-const ServerProfile* VpnController::selected() const {
-  if (!selectedLink_) return nullptr;
-  for (const ServerProfile& profile : profiles_) {
-    if (profile.link == *selectedLink_) return &profile;
-  }
-  return nullptr;
+const links::ShareLinkEntry* VpnController::selected() const {
+  const catalogue::ServerOption* option = catalogue::selectedOption(groups_, catalogue_.selection.link);
+  return option != nullptr ? &option->link() : nullptr;
 }
 
-void VpnController::setProfiles(std::vector<ServerProfile> profiles) {
-  profiles_ = std::move(profiles);
-  if (!selected() && !profiles_.empty()) {
-    selectedLink_ = profiles_.front().link;
-    zapomnitVybor();
-  }
+void VpnController::setSubscription(const QString& text) {
+  catalogue::SubscriptionUpdate update = catalogue::applySubscription(catalogue_, text.toStdString(), hosts_);
+  if (update.error) throw links::SubscriptionFormatError(links::SubscriptionFormatError::Reason::kUnsupported);
+  catalogue_ = std::move(update.state);
+  groups_ = catalogue::groupServers(catalogue_.profiles, hosts_);
+  zapomnitVybor();
+  emit changed();
+}
+
+void VpnController::clearSubscription() {
+  catalogue_ = {};
+  groups_.clear();
+  preferences_.remove(kSelectedKey);
+  preferences_.remove(kSelectedPathKey);
   emit changed();
 }
 
 void VpnController::zapomnitVybor() {
-  if (selectedLink_) preferences_.setString(kSelectedKey, *selectedLink_);
+  catalogue_.selection = catalogue::zapomnitVybor(groups_, catalogue_.selection);
+  if (catalogue_.selection.link) preferences_.setString(kSelectedKey, *catalogue_.selection.link);
+  if (catalogue_.selection.path) preferences_.setString(kSelectedPathKey, *catalogue_.selection.path);
 }
 
 QCoro::Task<> VpnController::bootstrap() {
@@ -126,7 +144,7 @@ QCoro::Task<> VpnController::bootstrap() {
 }
 
 QCoro::Task<> VpnController::restore() {
-  selectedLink_ = preferences_.getString(kSelectedKey);
+  catalogue_.selection = {preferences_.getString(kSelectedKey), preferences_.getString(kSelectedPathKey)};
   elevated_ = co_await platform_.isElevated();
   windowsMode_ = windowsModeFromName(preferences_.getString(kModeKey));
   debugLine(QStringLiteral("Windows: права администратора — %1, режим — %2")
@@ -148,7 +166,7 @@ QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
   stopRequested_ = false;
   userPickedServer_ = false;
 
-  const ServerProfile* chosen = selected();
+  const links::ShareLinkEntry* chosen = selected();
   if (chosen == nullptr) {
     publish(VpnSnapshot::idle(VpnError::noServerSelected));
     co_return;
@@ -166,7 +184,8 @@ QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
       co_return;
     }
   }
-  const ServerProfile server = *chosen;
+  const links::ShareLinkEntry server = *chosen;
+  const QString serverConfig = QString::fromStdString(server.config);
   publish(VpnSnapshot::connectingWith());
 
   try {
@@ -177,11 +196,11 @@ QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
       co_return;
     }
     const bool tunnel = effectiveMode() == WindowsMode::tunnel;
-    if (!podobratPorty(server.config)) {
+    if (!podobratPorty(serverConfig)) {
       publish(VpnSnapshot::idle(VpnError::connectFailed, QString::fromUtf8(kNoFreePorts)));
       co_return;
     }
-    const std::optional<QString> nodeAddress = co_await razreshitUzel(server.config);
+    const std::optional<QString> nodeAddress = co_await razreshitUzel(serverConfig);
     if (generation != connectGeneration_) co_return;
 
     WindowsNativeTunOptions nativeTun;
@@ -189,13 +208,13 @@ QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
     if (nodeAddress) nativeTun.serverIp = nodeAddress->toStdString();
     StartRequest request;
     request.config = QString::fromStdString(
-        prepareWindowsConfig(server.config.toStdString(), portShift_, tunnel, nativeTun));
-    request.remark = server.remark;
+        prepareWindowsConfig(server.config, portShift_, tunnel, nativeTun));
+    request.remark = QString::fromStdString(server.remark);
     request.proxyOnly = !tunnel;
     fallbackConfig_.reset();
     if (tunnel) {
       fallbackConfig_ = QString::fromStdString(
-          prepareWindowsConfig(server.config.toStdString(), portShift_, true, WindowsNativeTunOptions{}));
+          prepareWindowsConfig(server.config, portShift_, true, WindowsNativeTunOptions{}));
     }
     bypassSubnets_.clear();
     connectingServer_ = server;
@@ -214,7 +233,7 @@ QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
   }
 }
 
-QCoro::Task<> VpnController::startNative(const ServerProfile& server, StartRequest request,
+QCoro::Task<> VpnController::startNative(const links::ShareLinkEntry& server, StartRequest request,
                                          int generation) {
   auto call = std::make_shared<PendingCall>();
   pendingStart_ = call;
@@ -405,9 +424,9 @@ QCoro::Task<TunnelProbeResult> VpnController::measureTunnel(std::chrono::millise
   if (effectiveMode() == WindowsMode::tunnel) {
     co_return co_await probeConnectivity(connectivityCheckUrl_, std::nullopt, limit);
   }
-  const ServerProfile* server = selected();
+  const links::ShareLinkEntry* server = selected();
   if (server == nullptr) co_return TunnelProbeResult{-1, QStringLiteral("нет сервера")};
-  const int httpPort = socksPortOf(server->config.toStdString()) + portShift_ + 1;
+  const int httpPort = socksPortOf(server->config) + portShift_ + 1;
   co_return co_await probeConnectivity(connectivityCheckUrl_, httpPort, limit);
 }
 
@@ -481,11 +500,11 @@ void VpnController::stopAfterLateNativeStart(std::shared_ptr<PendingCall> call) 
 }
 
 QCoro::Task<> VpnController::select(QString link) {
-  if (selectedLink_ == link) co_return;
+  if (catalogue_.selection.link == link) co_return;
   const bool active = snapshot_.state != VpnState::off || nativeConnected_;
   ++selectionGeneration_;
   userPickedServer_ = true;
-  selectedLink_ = link;
+  catalogue_.selection.link = link;
   if (!active && snapshot_.error == VpnError::serverSilent) publish(VpnSnapshot::idle());
   zapomnitVybor();
   emit changed();
@@ -515,7 +534,7 @@ void VpnController::selectAutomatically(const QString& link, int seenSelectionGe
       snapshot_.stopPending) {
     return;
   }
-  selectedLink_ = link;
+  catalogue_.selection.link = link;
   zapomnitVybor();
   emit changed();
 }

@@ -20,7 +20,8 @@
 
 #include "app/core/foundation/async_helpers.h"
 #include "app/core/foundation/provider_scope.h"
-#include "app/core/vpn/server_profile.h"
+#include "app/core/catalogue/server_grouping.h"
+#include "app/core/catalogue/subscription_state.h"
 #include "app/core/vpn/tunnel_health.h"
 #include "app/core/vpn/vless_platform.h"
 #include "app/core/vpn/vpn_snapshot.h"
@@ -46,7 +47,8 @@ class VpnController : public QObject {
   Q_OBJECT
 
  public:
-  VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings = {});
+  VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings = {},
+                catalogue::ServiceHosts hosts = {});
   explicit VpnController(ProviderScope& scope);
   ~VpnController() override;
 
@@ -76,10 +78,13 @@ class VpnController : public QObject {
   bool canCancelConnection() const { return !snapshot_.stopPending; }
   int selectionGeneration() const { return selectionGeneration_; }
 
-  // The servers of the current subscription, in order.
-  void setProfiles(std::vector<ServerProfile> profiles);
-  const std::vector<ServerProfile>& profiles() const { return profiles_; }
-  const ServerProfile* selected() const;
+  // Builds the servers from a subscription text and carries the selection
+  // over; a text that gives no servers throws and changes nothing.
+  void setSubscription(const QString& text);
+  void clearSubscription();
+  const std::vector<links::ShareLinkEntry>& profiles() const { return catalogue_.profiles; }
+  const std::vector<catalogue::ServerGroup>& groups() const { return groups_; }
+  const links::ShareLinkEntry* selected() const;
 
   // Completes once the start-up (plugin initialisation, restore) has run.
   QCoro::Task<> ready();
@@ -93,7 +98,7 @@ class VpnController : public QObject {
   QCoro::Task<> bootstrap();
   QCoro::Task<> restore();
   QCoro::Task<> connectInternal(bool fromRecovery);
-  QCoro::Task<> startNative(const ServerProfile& server, StartRequest request, int generation);
+  QCoro::Task<> startNative(const links::ShareLinkEntry& server, StartRequest request, int generation);
   QCoro::Task<> stopConnection();
   QCoro::Task<> disconnectNative();
   void stopAfterLateNativeStart(std::shared_ptr<PendingCall> call);
@@ -135,10 +140,11 @@ class VpnController : public QObject {
   bool nativeConnected_ = false;
   std::optional<bool> elevated_;
   WindowsMode windowsMode_ = WindowsMode::tunnel;
-  std::vector<ServerProfile> profiles_;
-  std::optional<QString> selectedLink_;
-  std::optional<ServerProfile> connectedServer_;
-  std::optional<ServerProfile> connectingServer_;
+  catalogue::ServiceHosts hosts_;
+  catalogue::CatalogueState catalogue_;
+  std::vector<catalogue::ServerGroup> groups_;
+  std::optional<links::ShareLinkEntry> connectedServer_;
+  std::optional<links::ShareLinkEntry> connectingServer_;
   int portShift_ = 0;
   std::optional<QString> fallbackConfig_;
   QStringList bypassSubnets_;

@@ -16,7 +16,12 @@ void HomeController::refresh() {
 }
 
 QString HomeController::serverLabel() const {
-  if (const vpn::ServerProfile* server = vpn_.selected()) return server->remark;
+  if (const links::ShareLinkEntry* server = vpn_.selected()) {
+    const QString link = QString::fromStdString(server->url);
+    for (const catalogue::ServerGroup& group : vpn_.groups()) {
+      if (group.contains(link)) return group.name();
+    }
+  }
   if (!vpn_.profiles().empty()) return russian_ ? QStringLiteral("Выберите сервер") : QStringLiteral("Choose a server");
   return russian_ ? QStringLiteral("Серверов пока нет") : QStringLiteral("No servers yet");
 }

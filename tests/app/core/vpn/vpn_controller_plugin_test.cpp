@@ -32,24 +32,10 @@ bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
   return true;
 }
 
-// The configuration the share-link parser builds for a VLESS server.
-QString ParserConfig(std::uint16_t serverPort) {
-  return QStringLiteral(R"({
-  "log": {"loglevel": "error"},
-  "inbounds": [{"tag": "in_proxy", "listen": "127.0.0.1", "port": 10807, "protocol": "socks",
-                "settings": {"auth": "noauth", "udp": true},
-                "sniffing": {"enabled": true, "destOverride": ["http", "tls"]}}],
-  "outbounds": [
-    {"tag": "proxy", "protocol": "vless",
-     "settings": {"vnext": [{"address": "127.0.0.1", "port": %1,
-                             "users": [{"id": "%2", "encryption": "none"}]}]},
-     "streamSettings": {"network": "tcp", "security": "none"}},
-    {"tag": "direct", "protocol": "freedom", "settings": {"domainStrategy": "AsIs"}},
-    {"tag": "blackhole", "protocol": "blackhole"}],
-  "routing": {"domainStrategy": "AsIs", "rules": []}
-})")
-      .arg(serverPort)
-      .arg(QString::fromLatin1(orvantis::testing::LoopbackVlessServer::kUserId));
+QString Subscription(std::uint16_t serverPort) {
+  return QStringLiteral("vless://%1@127.0.0.1:%2?encryption=none&type=tcp#Loopback")
+      .arg(QString::fromLatin1(orvantis::testing::LoopbackVlessServer::kUserId))
+      .arg(serverPort);
 }
 
 TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
@@ -70,8 +56,7 @@ TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
   VpnController vpn(preferences, platform);
   QCoro::waitFor(vpn.ready());
   vpn.setConnectivityCheckUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(web.port()));
-  vpn.setProfiles({{QStringLiteral("vless://test@127.0.0.1#Loopback"), QStringLiteral("Loopback"),
-                    ParserConfig(server.port())}});
+  vpn.setSubscription(Subscription(server.port()));
 
   QCoro::waitFor(vpn.connect());
   ASSERT_EQ(vpn.snapshot().state, VpnState::connecting);
@@ -83,7 +68,7 @@ TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
   EXPECT_GT(web.served(), servedBefore);
 
   // The core listens on the SOCKS port of the first free shift.
-  const int socks = socksPortOf(ParserConfig(server.port()).toStdString());
+  const int socks = socksPortOf(vpn.selected()->config);
   bool carried = false;
   for (int shift = 0; shift <= 90 && !carried; shift += 10) {
     auto connection = orvantis::testing::Socks5Connect(static_cast<std::uint16_t>(socks + shift),

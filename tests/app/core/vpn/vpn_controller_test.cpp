@@ -33,12 +33,9 @@ void Spin(std::chrono::milliseconds time) {
   while (timer.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-const ServerProfile kAmsterdam{"vless://a@127.0.0.1:443#Amsterdam", "Amsterdam",
-                               R"({"inbounds":[{"tag":"in_proxy","listen":"127.0.0.1","port":10807,"protocol":"socks"}],
-                                   "outbounds":[{"tag":"proxy","protocol":"vless","settings":{"vnext":[{"address":"127.0.0.1","port":443}]}}]})"};
-const ServerProfile kBerlin{"vless://b@127.0.0.1:444#Berlin", "",
-                            R"({"inbounds":[{"tag":"in_proxy","listen":"127.0.0.1","port":10807,"protocol":"socks"}],
-                                "outbounds":[{"tag":"proxy","protocol":"vless","settings":{"vnext":[{"address":"127.0.0.1","port":444}]}}]})"};
+constexpr char kUser[] = "6f1c3a52-9d0e-4b7a-8c21-0e5f4d3b2a19";
+const QString kAmsterdam = QStringLiteral("vless://%1@127.0.0.1:443?encryption=none&type=tcp#Amsterdam").arg(kUser);
+const QString kBerlin = QStringLiteral("vless://%1@127.0.0.1:444?encryption=none&type=tcp#Berlin").arg(kUser);
 
 class VpnControllerTest : public ::testing::Test {
  protected:
@@ -49,7 +46,7 @@ class VpnControllerTest : public ::testing::Test {
   VpnController& Make(VpnTimings timings = Fast()) {
     controller = std::make_unique<VpnController>(*preferences, platform, timings);
     QCoro::waitFor(controller->ready());
-    controller->setProfiles({kAmsterdam, kBerlin});
+    controller->setSubscription(kAmsterdam + '\n' + kBerlin);
     controller->setTunnelProbe([this](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
       ++probes;
       if (probeHeld) co_await qCoro(&probeRelease, &detail::Completion::finished);
@@ -113,7 +110,7 @@ TEST_F(VpnControllerTest, RefusedConnectsEndIdleWithTheirError) {
     VpnError expected;
   };
   const Case cases[] = {
-      {"no server", [](auto&, VpnController& vpn) { vpn.setProfiles({}); }, VpnError::noServerSelected},
+      {"no server", [](auto&, VpnController& vpn) { vpn.clearSubscription(); }, VpnError::noServerSelected},
       {"permission", [](ScriptedVlessPlatform& p, auto&) { p.permission = false; }, VpnError::permissionDenied},
       {"start failed", [](ScriptedVlessPlatform& p, auto&) { p.startError = "START_FAILED"; }, VpnError::connectFailed},
   };
@@ -122,12 +119,6 @@ TEST_F(VpnControllerTest, RefusedConnectsEndIdleWithTheirError) {
     platform.startError = nullptr;
     VpnController& vpn = Make();
     c.arrange(platform, vpn);
-    if (c.expected == VpnError::noServerSelected) {
-      // The stored selection would otherwise survive an empty list.
-      preferences->remove(QStringLiteral("orvantis.server.selected"));
-      controller = std::make_unique<VpnController>(*preferences, platform, Fast());
-      QCoro::waitFor(controller->ready());
-    }
     QCoro::waitFor(controller->connect());
     EXPECT_EQ(Now().state, VpnState::off) << c.name;
     EXPECT_EQ(Now().error, c.expected) << c.name;
@@ -240,30 +231,38 @@ TEST_F(VpnControllerTest, SelectingAnotherServerWhileConnectedRestartsWithIt) {
   platform.sendStatus(NativeState::connected);
   ASSERT_TRUE(SpinUntil([&] { return Now().state == VpnState::on; }));
 
-  QCoro::waitFor(vpn.select(kAmsterdam.link));  // already selected: nothing
+  QCoro::waitFor(vpn.select(kAmsterdam));  // already selected: nothing
   EXPECT_EQ(platform.stopCalls, 0);
 
-  QCoro::waitFor(vpn.select(kBerlin.link));
+  QCoro::waitFor(vpn.select(kBerlin));
   EXPECT_EQ(platform.stopCalls, 1);
   ASSERT_EQ(platform.startCalls, 2);
-  EXPECT_EQ(platform.starts.back().remark, QString());  // the adapter sends "orvantis" for it
+  EXPECT_EQ(platform.starts.back().remark, QStringLiteral("Berlin"));
   EXPECT_TRUE(platform.starts.back().config.contains(QStringLiteral("444")));
   EXPECT_EQ(Now().state, VpnState::connecting);
 
   // An automatic choice that arrives after the person picked is ignored.
   const int seen = vpn.selectionGeneration() - 1;
-  vpn.selectAutomatically(kAmsterdam.link, seen);
-  EXPECT_EQ(vpn.selected()->link, kBerlin.link);
+  vpn.selectAutomatically(kAmsterdam, seen);
+  EXPECT_EQ(QString::fromStdString(vpn.selected()->url), kBerlin);
+}
+
+TEST_F(VpnControllerTest, AnUnusableSubscriptionChangesNothing) {
+  VpnController& vpn = Make();
+  QCoro::waitFor(vpn.select(kBerlin));
+  EXPECT_THROW(vpn.setSubscription(QStringLiteral("not a subscription")), std::exception);
+  EXPECT_EQ(vpn.profiles().size(), 2u);
+  EXPECT_EQ(QString::fromStdString(vpn.selected()->url), kBerlin);
 }
 
 TEST_F(VpnControllerTest, SelectionAndModeSurviveARestart) {
   VpnController& vpn = Make();
-  QCoro::waitFor(vpn.select(kBerlin.link));
+  QCoro::waitFor(vpn.select(kBerlin));
   QCoro::waitFor(vpn.setWindowsMode(WindowsMode::proxy));
   controller = std::make_unique<VpnController>(*preferences, platform, Fast());
   QCoro::waitFor(controller->ready());
-  controller->setProfiles({kAmsterdam, kBerlin});
-  EXPECT_EQ(controller->selected()->link, kBerlin.link);
+  controller->setSubscription(kAmsterdam + '\n' + kBerlin);
+  EXPECT_EQ(QString::fromStdString(controller->selected()->url), kBerlin);
   EXPECT_EQ(controller->windowsMode(), WindowsMode::proxy);
   EXPECT_FALSE(controller->needsElevation());
 }

@@ -1,0 +1,16 @@
+#pragma once
+// How the servers screen names an option inside its location group.
+
+#include <QString>
+
+#include "app/core/catalogue/server_option.h"
+
+namespace orvantis::catalogue {
+
+enum class LabelLanguage { english, russian };
+
+// "VLESS — main", "Hysteria2 — fast", "VLESS — legacy port", "VLESS — via
+// central entry", or the bare protocol (with " — legacy port" when it is one).
+QString serverOptionLabel(const ServerOption& option, LabelLanguage language);
+
+}  // namespace orvantis::catalogue

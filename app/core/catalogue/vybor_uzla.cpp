@@ -1,0 +1,39 @@
+#include "app/core/catalogue/vybor_uzla.h"
+
+#include <utility>
+
+#include "app/core/catalogue/path_key.h"
+
+namespace orvantis::catalogue {
+
+const ServerOption* selectedOption(const std::vector<ServerGroup>& groups, const std::optional<QString>& link) {
+  if (!link) return nullptr;
+  for (const ServerGroup& group : groups) {
+    for (const ServerOption& option : group.options()) {
+      if (option.id() == *link) return &option;
+    }
+  }
+  return nullptr;
+}
+
+Selection zapomnitVybor(const std::vector<ServerGroup>& groups, Selection selection) {
+  if (const ServerOption* option = selectedOption(groups, selection.link)) {
+    selection.path = klyuchUstoychivosti(groups, *option);
+  }
+  return selection;
+}
+
+Selection restoreSelection(const std::vector<links::ShareLinkEntry>& profiles, const std::vector<ServerGroup>& groups,
+                           const Selection& remembered) {
+  Selection next{.link = std::nullopt, .path = remembered.path};
+  if (selectedOption(groups, remembered.link)) {
+    next.link = remembered.link;
+  } else if (std::optional<QString> moved = naytiPoPuti(groups, remembered.path)) {
+    next.link = std::move(moved);
+  } else if (!profiles.empty()) {
+    next.link = QString::fromStdString(profiles.front().url);
+  }
+  return zapomnitVybor(groups, std::move(next));
+}
+
+}  // namespace orvantis::catalogue

@@ -1,0 +1,38 @@
+#pragma once
+// Subscription and update links are trusted only on the service's own hosts
+// and only in a strict form: https, the configured authority exactly as
+// configured (no port unless the build's host carries one, and then only
+// that one), no user information, no query, no fragment.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+#include "app/core/security_boundaries/service_hosts.h"
+
+namespace orvantis::security {
+
+class UrlPolicy {
+ public:
+  UrlPolicy() = delete;
+
+  // On the subscription host any path but "/" (no "//" start, no backslash, no
+  // "." or ".." segment); on the CDN host only under "/sub/".
+  static bool subscription(const QString& text, const ServiceHosts& hosts = builtInServiceHosts());
+
+  // On the site or the CDN host: "/updates.json" or an installer under "/dl/".
+  static bool update(const QString& text, const ServiceHosts& hosts = builtInServiceHosts());
+
+ private:
+  struct Checked {
+    QUrl url;
+    QString authority;  // lower-cased, one of those asked for
+  };
+  // The common checks; the parsed URL when they pass on one of `authorities`.
+  static std::optional<Checked> _https(const QString& text, const QStringList& authorities);
+  // Whether `path` names an installer download.
+  static bool _ustanovshchik(const QString& path);
+};
+
+}  // namespace orvantis::security

@@ -1,0 +1,103 @@
+// What leaves a text before it is logged: subscription links, bearer tokens
+// and UUIDs, in that order, and nothing else.
+
+#include "app/core/security_boundaries/redaction.h"
+
+#include <gtest/gtest.h>
+
+namespace orvantis::security {
+namespace {
+
+const ServiceHosts kHosts{"sub.orvantis.example", "cdn.orvantis.example", "orvantis.example"};
+const ServiceHosts kDevHosts{"127.0.0.1:47444", "127.0.0.2:47443", "127.0.0.1:47443"};
+
+struct RedactionCase {
+  const char* text;
+  const char* redacted;
+};
+
+void expectRedactions(const ServiceHosts& hosts, std::initializer_list<RedactionCase> cases) {
+  for (const RedactionCase& testCase : cases) {
+    EXPECT_EQ(redactSensitive(QString::fromUtf8(testCase.text), hosts).toStdString(), testCase.redacted)
+        << testCase.text;
+  }
+}
+
+TEST(RedactSensitive, SubscriptionLinksKeepOnlySchemeAndHost) {
+  expectRedactions(kHosts,
+                   {
+                       {"GET https://sub.orvantis.example/AbC123 failed",
+                        "GET https://sub.orvantis.example/<redacted> failed"},
+                       {"https://cdn.orvantis.example/sub/AbC123?x=1#f", "https://cdn.orvantis.example/<redacted>"},
+                       {"HTTPS://SUB.ORVANTIS.EXAMPLE/AbC123", "HTTPS://SUB.ORVANTIS.EXAMPLE/<redacted>"},
+                       {"url=\"https://sub.orvantis.example/a\" next",
+                        "url=\"https://sub.orvantis.example/<redacted>\" next"},
+                       {"'https://sub.orvantis.example/a'", "'https://sub.orvantis.example/<redacted>'"},
+                       {"<https://sub.orvantis.example/a>", "<https://sub.orvantis.example/<redacted>>"},
+                       {"https://sub.orvantis.example/a\thttps://cdn.orvantis.example/sub/b",
+                        "https://sub.orvantis.example/<redacted>\thttps://cdn.orvantis.example/<redacted>"},
+                       {"https://sub.orvantis.example", "https://sub.orvantis.example/<redacted>"},
+                       // A longer host that starts like the service's loses its rest too.
+                       {"https://sub.orvantis.example.evil.example/x", "https://sub.orvantis.example/<redacted>"},
+                   });
+}
+
+TEST(RedactSensitive, OtherLinksStay) {
+  expectRedactions(kHosts, {
+                               {"https://orvantis.example/updates.json", "https://orvantis.example/updates.json"},
+                               {"https://evil.example/sub/AbC123", "https://evil.example/sub/AbC123"},
+                               {"no links here", "no links here"},
+                               {"", ""},
+                           });
+}
+
+TEST(RedactSensitive, DevHostsWithPorts) {
+  expectRedactions(kDevHosts, {
+                                  {"https://127.0.0.1:47444/AbC123", "https://127.0.0.1:47444/<redacted>"},
+                                  {"https://127.0.0.2:47443/sub/AbC123", "https://127.0.0.2:47443/<redacted>"},
+                                  // The dots of an address are not wildcards.
+                                  {"https://127x0x0x1:47444/AbC123", "https://127x0x0x1:47444/AbC123"},
+                              });
+}
+
+TEST(RedactSensitive, BearerTokensLoseTheTokenOnly) {
+  expectRedactions(kHosts, {
+                               {"Authorization: Bearer abc.def-ghi", "Authorization: Bearer <redacted>"},
+                               {"authorization:bearer   abc", "authorization:bearer   <redacted>"},
+                               {"AUTHORIZATION :  BEARER abc", "AUTHORIZATION :  BEARER <redacted>"},
+                               {"sent Bearer abc, then", "sent Bearer <redacted>, then"},
+                               {"bearer abc;next", "bearer <redacted>;next"},
+                               {"Bearer a Bearer b", "Bearer <redacted> Bearer <redacted>"},
+                               {"Bearer", "Bearer"},  // no token to remove
+                           });
+}
+
+TEST(RedactSensitive, UuidsOfVersionsOneToFive) {
+  expectRedactions(kHosts,
+                   {
+                       {"id 123e4567-e89b-42d3-a456-426614174000 ok", "id <redacted> ok"},
+                       {"ID 123E4567-E89B-12D3-B456-426614174000", "ID <redacted>"},
+                       {"(123e4567-e89b-52d3-8456-426614174000)", "(<redacted>)"},
+                       // Not a UUID of those versions and variants, or inside a longer word.
+                       {"123e4567-e89b-62d3-a456-426614174000", "123e4567-e89b-62d3-a456-426614174000"},
+                       {"123e4567-e89b-42d3-c456-426614174000", "123e4567-e89b-42d3-c456-426614174000"},
+                       {"x123e4567-e89b-42d3-a456-426614174000", "x123e4567-e89b-42d3-a456-426614174000"},
+                   });
+}
+
+TEST(RedactSensitive, AppliesTheRulesInOrder) {
+  expectRedactions(
+      kHosts,
+      {
+          // The link rule takes the whole path, UUID included.
+          {"https://sub.orvantis.example/123e4567-e89b-42d3-a456-426614174000",
+           "https://sub.orvantis.example/<redacted>"},
+          // The bearer rule takes a UUID token before the UUID rule sees it.
+          {"Bearer 123e4567-e89b-42d3-a456-426614174000", "Bearer <redacted>"},
+          {"GET https://cdn.orvantis.example/sub/k Authorization: Bearer t device=123e4567-e89b-42d3-a456-426614174000",
+           "GET https://cdn.orvantis.example/<redacted> Authorization: Bearer <redacted> device=<redacted>"},
+      });
+}
+
+}  // namespace
+}  // namespace orvantis::security
