@@ -12,7 +12,7 @@
 #include "app/core/vpn_config/native_tun.h"
 #include "app/core/vpn_config/prepare_config.h"
 #include "app/core/vpn_config/server_endpoint.h"
-#include "app/core/vpn/tunnel_probe.h"
+#include "app/core/probes/direct_probe.h"
 
 namespace orvantis::vpn {
 namespace {
@@ -421,13 +421,18 @@ void VpnController::markTunnelUnverified(int ticket) {
 }
 
 QCoro::Task<TunnelProbeResult> VpnController::measureTunnel(std::chrono::milliseconds limit) {
-  if (effectiveMode() == WindowsMode::tunnel) {
-    co_return co_await probeConnectivity(connectivityCheckUrl_, std::nullopt, limit);
+  // Proxy mode asks through the core's HTTP inbound; in tunnel mode the
+  // system's routes already lead through the tunnel.
+  probes::DirectProbeRequest request;
+  request.url = QUrl(connectivityCheckUrl_);
+  request.timeout = limit;
+  if (effectiveMode() != WindowsMode::tunnel) {
+    const links::ShareLinkEntry* server = selected();
+    if (server == nullptr) co_return TunnelProbeResult{-1, QStringLiteral("нет сервера")};
+    request.proxyPort = static_cast<quint16>(socksPortOf(server->config) + portShift_ + 1);
   }
-  const links::ShareLinkEntry* server = selected();
-  if (server == nullptr) co_return TunnelProbeResult{-1, QStringLiteral("нет сервера")};
-  const int httpPort = socksPortOf(server->config) + portShift_ + 1;
-  co_return co_await probeConnectivity(connectivityCheckUrl_, httpPort, limit);
+  const probes::ProbeResult result = co_await probes::probeDirect(request);
+  co_return TunnelProbeResult{result.delayMs, result.error.value_or(QString())};
 }
 
 void VpnController::promoteConnected() {

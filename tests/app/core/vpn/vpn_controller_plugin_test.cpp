@@ -55,7 +55,7 @@ TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
   PluginVlessPlatform platform(host);
   VpnController vpn(preferences, platform);
   QCoro::waitFor(vpn.ready());
-  vpn.setConnectivityCheckUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(web.port()));
+  vpn.setConnectivityCheckUrl(QStringLiteral("http://127.0.0.1:%1/").arg(web.port()));
   vpn.setSubscription(Subscription(server.port()));
 
   QCoro::waitFor(vpn.connect());

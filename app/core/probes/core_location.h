@@ -1,0 +1,15 @@
+#pragma once
+// Where the application finds the core for its measurements: next to the
+// program, as the plugin looks for it.
+
+#include <QString>
+
+#include <optional>
+
+namespace orvantis::probes {
+
+// `xray` (`xray.exe` on Windows) in `applicationFolder`, else in its "xray"
+// subfolder; none when neither exists.
+std::optional<QString> findProbeCore(const QString& applicationFolder);
+
+}  // namespace orvantis::probes

@@ -1,0 +1,76 @@
+#include "app/core/probes/delay_probe.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <QCoroTimer>
+
+#include "app/core/diagnostics/diagnostics.h"
+#include "app/core/diagnostics/failure_category.h"
+#include "app/core/probes/direct_probe.h"
+#include "app/core/probes/probe_core.h"
+#include "app/core/probes/probe_shifts.h"
+#include "app/core/probes/socket_connect.h"
+#include "app/core/vpn_config/local_ports.h"
+#include "app/core/vpn_config/prepare_config.h"
+
+namespace orvantis::probes {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kConnectAttempt = 300ms;
+constexpr auto kRetryPause = 80ms;
+
+// Whether the core opened its port within `limit`; gives up early when it exited.
+QCoro::Task<bool> waitForPort(const ProbeCore& core, quint16 port, std::chrono::milliseconds limit) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < limit.count() && core.running()) {
+    QTcpSocket socket;
+    if (co_await connectWithin(socket, QHostAddress(QHostAddress::LocalHost), port, kConnectAttempt)) co_return true;
+    co_await QCoro::sleepFor(kRetryPause);
+  }
+  co_return false;
+}
+
+QCoro::Task<ProbeResult> measureThroughCore(const QString& serverConfig, const DelayProbeSettings& settings) {
+  if (settings.corePath.isEmpty()) co_return ProbeResult::failed(QStringLiteral("ядро не найдено"));
+  const std::string config = serverConfig.toStdString();
+  std::optional<ProbeShift> shift = reserveProbeShift(config);
+  if (!shift) co_return ProbeResult::failed(QStringLiteral("нет свободных портов для замера"));
+  const auto httpPort = static_cast<quint16>(vpn::socksPortOf(config) + shift->value() + 1);
+  std::unique_ptr<ProbeCore> core =
+      ProbeCore::create(QString::fromStdString(vpn::prepareWindowsConfig(config, shift->value())));
+  if (!core) co_return ProbeResult::failed(QStringLiteral("замер не удался (other)"));
+  if (!co_await core->start(settings.corePath)) co_return ProbeResult::failed(QStringLiteral("ядро не запустилось"));
+
+  ProbeResult result = ProbeResult::failed(QStringLiteral("ядро не поднялось"));
+  if (co_await waitForPort(*core, httpPort, settings.coreStartLimit)) {
+    // Named first: gcc 12 destroys a temporary argument of an awaited call twice.
+    DirectProbeRequest request{.url = settings.checkUrl, .timeout = settings.requestLimit, .proxyPort = httpPort};
+    result = co_await probeDirect(std::move(request));
+  }
+  // The shift is released only after the core has let go of its ports.
+  co_await core->end();
+  co_return result;
+}
+
+}  // namespace
+
+QCoro::Task<ProbeResult> measureDelay(QString serverConfig, DelayProbeSettings settings) {
+  ProbeResult result;
+  try {
+    result = co_await measureThroughCore(serverConfig, settings);
+  } catch (...) {
+    result = ProbeResult::failed(QStringLiteral("замер не удался (") +
+                                 QString::fromStdString(failureCategory(std::current_exception())) + QLatin1Char(')'));
+  }
+  if (result.delayMs < 1 || result.error) {
+    Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::failed, {.stage = DiagnosticStage::health});
+  }
+  co_return result;
+}
+
+}  // namespace orvantis::probes

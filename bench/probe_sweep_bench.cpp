@@ -1,0 +1,72 @@
+// Prints how long a full sweep over 100 servers takes: every server measured
+// through its own temporary real core (four at a time) to a VLESS server and
+// a check endpoint on loopback. Not a test: it asserts nothing.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/core/probes/delay_probe.h"
+#include "app/core/probes/probe_all.h"
+#include "tests/app/core/probes/check_endpoint.h"
+#include "tests/app/core/probes/core_fixture.h"
+
+namespace {
+
+using namespace orvantis;
+
+std::vector<catalogue::ServerGroup> catalogueOf(int groups, int perGroup, const std::string& config) {
+  std::vector<catalogue::ServerGroup> result;
+  for (int g = 0; g < groups; ++g) {
+    std::vector<catalogue::ServerOption> options;
+    for (int o = 0; o < perGroup; ++o) {
+      const std::string url = "vless://bench@127.0.0.1#" + std::to_string(g * perGroup + o);
+      options.emplace_back(QStringLiteral("VLESS"), links::ShareLinkEntry{url, "", "127.0.0.1", 0, config},
+                           catalogue::ServerVariant::normal);
+    }
+    result.emplace_back(QStringLiteral("Group %1").arg(g), std::move(options));
+  }
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir folder;
+  testing::LoopbackVlessServer server(folder.path().toStdString());
+  probes::testing::CheckEndpoint endpoint;
+  if (!server.ready()) {
+    std::fprintf(stderr, "probe_sweep_bench: the VLESS server did not start\n");
+    return 1;
+  }
+  const auto groups = catalogueOf(10, 10, probes::testing::vlessConfig(server.port()).toStdString());
+  const probes::DelayProbeSettings settings{.corePath = QStringLiteral(ORVANTIS_CORE_PATH),
+                                            .checkUrl = endpoint.url()};
+
+  QElapsedTimer total;
+  total.start();
+  const std::vector<probes::ServerDelay> results =
+      QCoro::waitFor(probes::probeAll(groups, [&](const catalogue::ServerOption& option) -> QCoro::Task<int> {
+        const probes::ProbeResult result =
+            co_await probes::measureDelay(QString::fromStdString(option.link().config), settings);
+        co_return result.delayMs;
+      }));
+  const qint64 elapsed = total.elapsed();
+
+  std::vector<int> delays;
+  for (const probes::ServerDelay& r : results) {
+    if (probes::isUsableDelay(r.delayMs)) delays.push_back(r.delayMs);
+  }
+  std::sort(delays.begin(), delays.end());
+  std::printf("probe sweep: %zu servers, %zu answered, %d workers, total %lld ms (%.0f ms per server)\n",
+              results.size(), delays.size(), probes::kProbeWorkers, static_cast<long long>(elapsed),
+              results.empty() ? 0.0 : static_cast<double>(elapsed) / static_cast<double>(results.size()));
+  if (!delays.empty()) {
+    std::printf("probe sweep: measured delay median %d ms, worst %d ms\n", delays[delays.size() / 2], delays.back());
+  }
+  return 0;
+}

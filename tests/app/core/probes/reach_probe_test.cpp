@@ -1,0 +1,61 @@
+// The layer probe against loopback listeners: it reports each layer it
+// reached and stops at the first that fails.
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "app/core/probes/probe_result.h"
+#include "app/core/probes/reach_probe.h"
+
+namespace orvantis::probes {
+namespace {
+
+std::vector<std::pair<QString, std::optional<QString>>> outline(const std::vector<Measurement>& measurements) {
+  std::vector<std::pair<QString, std::optional<QString>>> result;
+  for (const Measurement& m : measurements) {
+    EXPECT_EQ(m.node, QStringLiteral("Node"));
+    EXPECT_EQ(m.protocol, QStringLiteral("VLESS"));
+    EXPECT_EQ(m.delayMs.has_value(), m.ok);
+    result.emplace_back(m.probe, m.ok ? std::nullopt : std::optional<QString>(m.error.value_or(QString())));
+  }
+  return result;
+}
+
+std::vector<Measurement> reach(quint16 port) {
+  return QCoro::waitFor(probeReach(QStringLiteral("127.0.0.1"), QStringLiteral("Node"), QStringLiteral("VLESS"), port));
+}
+
+TEST(ProbeReach, StopsAtARefusedConnection) {
+  quint16 closed = 0;
+  {
+    QTcpServer reserve;
+    reserve.listen(QHostAddress::LocalHost, 0);
+    closed = reserve.serverPort();
+  }
+  const std::vector<std::pair<QString, std::optional<QString>>> expected{{QStringLiteral("dns"), std::nullopt},
+                                                                          {QStringLiteral("tcp"), kNetwork}};
+  EXPECT_EQ(outline(reach(closed)), expected);
+}
+
+TEST(ProbeReach, StopsAtAListenerThatSpeaksNoTls) {
+  QTcpServer plain;
+  ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+  QObject::connect(&plain, &QTcpServer::newConnection, [&] {
+    QTcpSocket* socket = plain.nextPendingConnection();
+    socket->write("HTTP/1.1 400 Bad Request\r\n\r\n");
+    socket->disconnectFromHost();
+  });
+  const std::vector<Measurement> measurements = reach(plain.serverPort());
+  ASSERT_EQ(measurements.size(), 3u);
+  EXPECT_TRUE(measurements[0].ok);
+  EXPECT_EQ(measurements[1].probe, QStringLiteral("tcp"));
+  EXPECT_TRUE(measurements[1].ok);
+  EXPECT_EQ(measurements[2].probe, QStringLiteral("tls"));
+  EXPECT_FALSE(measurements[2].ok);
+  EXPECT_TRUE(measurements[2].error.has_value());
+}
+
+}  // namespace
+}  // namespace orvantis::probes
