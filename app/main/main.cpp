@@ -16,6 +16,7 @@
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/provider_scope.h"
+#include "app/core/probes/probe_core.h"
 #include "app/core/vpn/plugin_vless_platform.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/features/home/home_controller.h"
@@ -48,6 +49,8 @@ int runApp(int argc, char* argv[]) {
   QGuiApplication::setOrganizationName(QStringLiteral("Orvantis"));
   UseProductFonts();
   orvantis::Diagnostics::current().setPersistenceEnabled(true);
+  // Measurement folders of a run that crashed hold server credentials.
+  orvantis::probes::purgeLeftoverProbeFolders();
 
   orvantis::host::PluginHost host;
   orvantis::ProviderScope scope;
