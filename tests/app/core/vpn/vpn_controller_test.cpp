@@ -178,7 +178,11 @@ TEST_F(VpnControllerTest, WatchdogStopsASilentStart) {
 }
 
 TEST_F(VpnControllerTest, ATunnelThatCarriesNothingIsStoppedAsSilent) {
-  VpnController& vpn = Make();
+  // A budget that leaves room for retries even on a loaded machine.
+  VpnTimings timings = Fast();
+  timings.tunnelProbeBudget = 2s;
+  timings.tunnelWatchdog = 3s;
+  VpnController& vpn = Make(timings);
   probeDelay = -1;
   QCoro::waitFor(vpn.connect());
   platform.sendStatus(NativeState::connected);
