@@ -11,12 +11,18 @@
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <system_error>
+
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/diagnostics/error_capture.h"
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/provider_scope.h"
 #include "app/core/probes/probe_core.h"
+#include "app/core/sekrety/secret_context.h"
+#include "app/core/sekrety/storage_health.h"
+#include "app/core/sekrety/storage_migration.h"
+#include "app/core/sekrety/zashchishchennoe_hranilishche.h"
 #include "app/core/vpn/plugin_vless_platform.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/features/home/home_controller.h"
@@ -65,7 +71,11 @@ int runApp(int argc, char* argv[]) {
     orvantis::debugLine(QStringLiteral("плагин не загрузился: ") + loadError);
   }
 
-  scope.provide(std::make_shared<orvantis::PreferencesStore>(PreferencesFile()));
+  auto& preferences = scope.provide(std::make_shared<orvantis::PreferencesStore>(PreferencesFile()));
+  auto& protectedStore =
+      scope.provide(std::make_shared<orvantis::sekrety::ZashchishchennoeHranilishche>(host));
+  auto& secrets = scope.provide(std::make_shared<orvantis::sekrety::SecretContext>(
+      orvantis::sekrety::SecretContext{protectedStore, orvantis::sekrety::storageHealth()}));
   scope.provide<orvantis::vpn::VlessPlatform>(std::make_shared<orvantis::vpn::PluginVlessPlatform>(host));
   auto& vpn = scope.get<orvantis::vpn::VpnController>();
   orvantis::home::HomeController home(vpn, russian);
@@ -78,7 +88,18 @@ int runApp(int argc, char* argv[]) {
   if (engine.rootObjects().isEmpty()) return 1;
   host.setWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().first()));
 
-  gate.run([&vpn]() -> QCoro::Task<> { co_await vpn.ready(); });
+  gate.run([&]() -> QCoro::Task<> {
+    // The first screen waits at most three seconds for the migration of
+    // protected secrets; it goes on in the background when slower.
+    auto migration = orvantis::sekrety::retryStorageMigration(secrets, preferences);
+    const orvantis::Bounded<void> migrated = co_await orvantis::withTimeout(std::move(migration), std::chrono::seconds(3));
+    if (migrated.timedOut) {
+      orvantis::sekrety::storageHealth().failure(
+          QStringLiteral("startup"), orvantis::DiagnosticStage::startup,
+          std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::timed_out))));
+    }
+    co_await vpn.ready();
+  });
   return app.exec();
 }
 

@@ -6,7 +6,9 @@
 
 #include "app/core/build_settings/build_settings.h"
 #include "app/core/foundation/debug_log.h"
+#include "app/core/diagnostics/error_capture.h"
 #include "app/core/foundation/preferences_store.h"
+#include "app/core/sekrety/sekrety.h"
 #include "app/core/share_links/subscription_format_error.h"
 #include "app/core/vpn_config/local_ports.h"
 #include "app/core/vpn_config/native_tun.h"
@@ -53,14 +55,19 @@ VpnController::VpnController(ProviderScope& scope)
                     catalogue::ServiceHosts{QString::fromUtf8(build_settings::kPrimaryApiHost.data(),
                                                               int(build_settings::kPrimaryApiHost.size())),
                                             QString::fromUtf8(build_settings::kCdnHost.data(),
-                                                              int(build_settings::kCdnHost.size()))}) {
+                                                              int(build_settings::kCdnHost.size()))},
+                    &scope.provided<sekrety::SecretContext>()) {
   connectivityCheckUrl_ = QString::fromUtf8(build_settings::kConnectivityCheckUrl.data(),
                                             int(build_settings::kConnectivityCheckUrl.size()));
 }
 
 VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings,
-                             catalogue::ServiceHosts hosts)
-    : preferences_(preferences), platform_(platform), timings_(timings), hosts_(std::move(hosts)) {
+                             catalogue::ServiceHosts hosts, sekrety::SecretContext* secrets)
+    : preferences_(preferences),
+      platform_(platform),
+      secrets_(secrets),
+      timings_(timings),
+      hosts_(std::move(hosts)) {
   connectWatchdog_.setSingleShot(true);
   tunnelProbe_ = [this](std::chrono::milliseconds limit) { return measureTunnel(limit); };
   QObject::connect(&platform_, &VlessPlatform::status, this, &VpnController::onStatus);
@@ -102,10 +109,27 @@ const links::ShareLinkEntry* VpnController::selected() const {
 void VpnController::setSubscription(const QString& text) {
   catalogue::SubscriptionUpdate update = catalogue::applySubscription(catalogue_, text.toStdString(), hosts_);
   if (update.error) throw links::SubscriptionFormatError(links::SubscriptionFormatError::Reason::kUnsupported);
-  catalogue_ = std::move(update.state);
+  applyCatalogue(std::move(update.state));
+  keepSubscription(text);
+}
+
+void VpnController::applyCatalogue(catalogue::CatalogueState state) {
+  catalogue_ = std::move(state);
   groups_ = catalogue::groupServers(catalogue_.profiles, hosts_);
   zapomnitVybor();
   emit changed();
+}
+
+QCoro::Task<> VpnController::keepSubscription(QString text) {
+  if (secrets_ == nullptr) co_return;
+  // A refused write keeps the text for the run and marks storage degraded;
+  // it is never written in the clear.
+  try {
+    co_await sekrety::sohranitSekret(*secrets_, sekrety::kSubscriptionKey, preferences_,
+                                     sekrety::kSubscriptionLegacy, text);
+  } catch (...) {
+    recordUncaught(std::current_exception());
+  }
 }
 
 void VpnController::clearSubscription() {
@@ -114,6 +138,9 @@ void VpnController::clearSubscription() {
   preferences_.remove(kSelectedKey);
   preferences_.remove(kSelectedPathKey);
   emit changed();
+  if (secrets_ != nullptr) {
+    sekrety::zabytSekret(*secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy);
+  }
 }
 
 void VpnController::zapomnitVybor() {
@@ -145,6 +172,21 @@ QCoro::Task<> VpnController::bootstrap() {
 
 QCoro::Task<> VpnController::restore() {
   catalogue_.selection = {preferences_.getString(kSelectedKey), preferences_.getString(kSelectedPathKey)};
+  if (secrets_ != nullptr) {
+    try {
+      const std::optional<QString> text = co_await sekrety::prochitatSekret(
+          *secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy);
+      if (text && !text->isEmpty()) {
+        catalogue::SubscriptionUpdate update =
+            catalogue::applySubscription(catalogue_, text->toStdString(), hosts_);
+        if (!update.error) applyCatalogue(std::move(update.state));
+      }
+    } catch (...) {
+      // An unreadable store is not an empty one: nothing is rewritten, the
+      // servers come back once it answers again.
+      recordUncaught(std::current_exception());
+    }
+  }
   elevated_ = co_await platform_.isElevated();
   windowsMode_ = windowsModeFromName(preferences_.getString(kModeKey));
   debugLine(QStringLiteral("Windows: права администратора — %1, режим — %2")

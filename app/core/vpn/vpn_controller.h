@@ -29,6 +29,9 @@
 namespace orvantis {
 class PreferencesStore;
 }
+namespace orvantis::sekrety {
+struct SecretContext;
+}
 
 namespace orvantis::vpn {
 
@@ -47,8 +50,9 @@ class VpnController : public QObject {
   Q_OBJECT
 
  public:
+  // Without `secrets` the subscription lives for the run only.
   VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings = {},
-                catalogue::ServiceHosts hosts = {});
+                catalogue::ServiceHosts hosts = {}, sekrety::SecretContext* secrets = nullptr);
   explicit VpnController(ProviderScope& scope);
   ~VpnController() override;
 
@@ -78,8 +82,9 @@ class VpnController : public QObject {
   bool canCancelConnection() const { return !snapshot_.stopPending; }
   int selectionGeneration() const { return selectionGeneration_; }
 
-  // Builds the servers from a subscription text and carries the selection
-  // over; a text that gives no servers throws and changes nothing.
+  // Builds the servers from a subscription text, carries the selection over
+  // and keeps the text in the protected store; a text that gives no servers
+  // throws and changes nothing.
   void setSubscription(const QString& text);
   void clearSubscription();
   const std::vector<links::ShareLinkEntry>& profiles() const { return catalogue_.profiles; }
@@ -113,9 +118,12 @@ class VpnController : public QObject {
   void promoteConnected();
   void publish(VpnSnapshot snapshot);
   void zapomnitVybor();
+  void applyCatalogue(catalogue::CatalogueState state);
+  QCoro::Task<> keepSubscription(QString text);
 
   PreferencesStore& preferences_;
   VlessPlatform& platform_;
+  sekrety::SecretContext* secrets_;
   VpnTimings timings_;
 
   VpnSnapshot snapshot_;

@@ -9,6 +9,9 @@
 
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/vpn/vpn_controller.h"
+#include "app/core/sekrety/protected_store.h"
+#include "app/core/sekrety/secret_context.h"
+#include "app/core/sekrety/storage_health.h"
 #include "tests/app/core/vpn/scripted_vless_platform.h"
 
 namespace orvantis::vpn {
@@ -257,6 +260,50 @@ TEST_F(VpnControllerTest, AnUnusableSubscriptionChangesNothing) {
   EXPECT_THROW(vpn.setSubscription(QStringLiteral("not a subscription")), std::exception);
   EXPECT_EQ(vpn.profiles().size(), 2u);
   EXPECT_EQ(QString::fromStdString(vpn.selected()->url), kBerlin);
+}
+
+// A protected store that keeps its values in memory, standing in for the
+// plugin's secret methods.
+class MemoryStore final : public sekrety::ProtectedStore {
+ public:
+  QCoro::Task<std::optional<QString>> chitat(QString key) override {
+    if (!values.contains(key)) co_return std::nullopt;
+    co_return values.value(key);
+  }
+  QCoro::Task<> pisat(QString key, QString value) override {
+    values.insert(key, value);
+    co_return;
+  }
+  QCoro::Task<> steret(QString key) override {
+    values.remove(key);
+    co_return;
+  }
+  QHash<QString, QString> values;
+};
+
+TEST_F(VpnControllerTest, TheSubscriptionIsKeptProtectedAndComesBackAfterARestart) {
+  MemoryStore store;
+  sekrety::StorageHealth health;
+  sekrety::SecretContext secrets{store, health};
+  auto make = [&] {
+    controller = std::make_unique<VpnController>(*preferences, platform, Fast(), catalogue::ServiceHosts{},
+                                                 &secrets);
+    QCoro::waitFor(controller->ready());
+  };
+  make();
+  controller->setSubscription(kAmsterdam + '\n' + kBerlin);
+  QCoro::waitFor(controller->select(kBerlin));
+  ASSERT_TRUE(SpinUntil([&] { return !store.values.isEmpty(); }));
+  EXPECT_FALSE(preferences->getString(QStringLiteral("orvantis.subscription.raw")));  // never in the clear
+
+  make();
+  ASSERT_EQ(controller->profiles().size(), 2u);
+  EXPECT_EQ(QString::fromStdString(controller->selected()->url), kBerlin);
+
+  controller->clearSubscription();
+  ASSERT_TRUE(SpinUntil([&] { return store.values.isEmpty(); }));
+  make();
+  EXPECT_TRUE(controller->profiles().empty());
 }
 
 TEST_F(VpnControllerTest, SelectionAndModeSurviveARestart) {

@@ -1,0 +1,46 @@
+#include "app/core/cookies/secure_cookie_storage.h"
+
+#include "app/core/sekrety/sekrety.h"
+#include "app/core/sekrety/state_error.h"
+
+namespace orvantis::cookies {
+
+SecureCookieStorage::SecureCookieStorage(sekrety::SecretContext& secrets, QString plainFolder)
+    : secrets_(secrets), plain_(std::move(plainFolder)) {}
+
+QString SecureCookieStorage::protectedKey(const QString& key) {
+  return QStringLiteral("orvantis.session.") +
+         QString::fromLatin1(key.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+}
+
+QCoro::Task<std::optional<QString>> SecureCookieStorage::read(QString key) {
+  const std::optional<QString> plain = plain_.read(key);
+  if (plain == kDeletedMarker) {
+    co_await write(key, kDeletedMarker);
+    co_return std::nullopt;
+  }
+  // Named: GCC 12 destroys a lambda made inside a co_await expression twice.
+  sekrety::LegacyRead legacyRead = [plain] { return plain; };
+  sekrety::LegacyDelete legacyDelete = [this, key] { plain_.remove(key); };
+  const sekrety::PerenosSekreta result = co_await sekrety::perenestiSekret(
+      secrets_, protectedKey(key), std::move(legacyRead), std::move(legacyDelete));
+  if (result.znachenie == kDeletedMarker) co_return std::nullopt;
+  co_return result.znachenie;
+}
+
+QCoro::Task<> SecureCookieStorage::write(QString key, QString value) {
+  sekrety::LegacyDelete legacyDelete = [this, key] { plain_.remove(key); };
+  const bool verified =
+      co_await sekrety::zapisatSekret(secrets_, protectedKey(key), std::move(legacyDelete), value);
+  if (verified) co_return;
+  if (value != kDeletedMarker) throw sekrety::StateError("session_write_unverified");
+  plain_.write(key, kDeletedMarker);
+}
+
+QCoro::Task<> SecureCookieStorage::remove(QString key) { co_await write(key, kDeletedMarker); }
+
+QCoro::Task<> SecureCookieStorage::removeAll(QStringList keys) {
+  for (const QString& key : keys) co_await write(key, kDeletedMarker);
+}
+
+}  // namespace orvantis::cookies

@@ -1,0 +1,25 @@
+#pragma once
+// The narrow view of the operating system's protected store that the secret
+// functions use; the plugin-backed client is the real one.
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace orvantis::sekrety {
+
+class ProtectedStore {
+ public:
+  virtual ~ProtectedStore() = default;
+
+  // The stored text, none when nothing is stored under the key. Throws when
+  // the store could not answer: that is never "absent".
+  virtual QCoro::Task<std::optional<QString>> chitat(QString key) = 0;
+  // Throws unless the store took the value.
+  virtual QCoro::Task<> pisat(QString key, QString value) = 0;
+  // Throws unless nothing is stored under the key afterwards.
+  virtual QCoro::Task<> steret(QString key) = 0;
+};
+
+}  // namespace orvantis::sekrety

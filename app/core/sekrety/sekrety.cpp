@@ -1,0 +1,158 @@
+#include "app/core/sekrety/sekrety.h"
+
+#include "app/core/diagnostics/diagnostics.h"
+#include "app/core/foundation/preferences_store.h"
+#include "app/core/sekrety/state_error.h"
+
+namespace orvantis::sekrety {
+namespace {
+
+std::optional<QString> NonEmpty(std::optional<QString> text) {
+  if (text && text->isEmpty()) return std::nullopt;
+  return text;
+}
+
+// Writes `value` and reads it back; throws what the store threw.
+QCoro::Task<bool> WriteVerified(ProtectedStore& store, const QString& key, const QString& value) {
+  co_await store.pisat(key, value);
+  const std::optional<QString> back = co_await store.chitat(key);
+  co_return back.value_or(QString()) == value;
+}
+
+LegacyRead PreferenceRead(PreferencesStore& preferences, QString name) {
+  return [&preferences, name] { return preferences.getString(name); };
+}
+
+LegacyDelete PreferenceDelete(PreferencesStore& preferences, QString name) {
+  return [&preferences, name] {
+    if (!preferences.remove(name)) throw StateError("legacy_remove_failed");
+  };
+}
+
+}  // namespace
+
+QCoro::Task<bool> zapisatSekret(SecretContext& context, QString key, LegacyDelete legacyDelete,
+                                QString value) {
+  try {
+    const bool verified = co_await WriteVerified(context.store, key, value);
+    if (verified) {
+      legacyDelete();
+      context.held.remove(key);
+      context.health.recovered(key);
+      co_return true;
+    }
+    context.health.failure(key, DiagnosticStage::write);
+  } catch (...) {
+    context.health.failure(key, DiagnosticStage::write, std::current_exception());
+  }
+  context.held.insert(key, value);
+  co_return false;
+}
+
+QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key, LegacyRead legacyRead,
+                                            LegacyDelete legacyDelete) {
+  // A value held for the run is newer than anything stored.
+  std::optional<QString> source = context.held.contains(key)
+                                      ? std::optional<QString>(context.held.value(key))
+                                      : std::nullopt;
+  if (!source) {
+    bool readable = true;
+    try {
+      std::optional<QString> stored = co_await context.store.chitat(key);
+      stored = NonEmpty(std::move(stored));
+      if (stored) {
+        try {
+          legacyDelete();
+        } catch (...) {
+          context.health.failure(key, DiagnosticStage::delete_, std::current_exception());
+          co_return PerenosSekreta{true, false, stored};
+        }
+        context.health.recovered(key);
+        co_return PerenosSekreta{false, false, stored};
+      }
+    } catch (...) {
+      context.health.failure(key, DiagnosticStage::read, std::current_exception());
+      readable = false;
+    }
+    source = NonEmpty(legacyRead());
+    if (!source) {
+      if (!readable) throw StateError("secret_read_failed");
+      context.health.recovered(key);
+      co_return PerenosSekreta{};
+    }
+  }
+
+  try {
+    const bool verified = co_await WriteVerified(context.store, key, *source);
+    if (verified) {
+      context.held.remove(key);
+      legacyDelete();
+      context.health.recovered(key);
+      Diagnostics::current().record(DiagnosticSource::storage, DiagnosticCode::succeeded,
+                                    {.stage = DiagnosticStage::migrate});
+      co_return PerenosSekreta{false, true, NonEmpty(*source)};
+    }
+    context.health.failure(key, DiagnosticStage::migrate);
+  } catch (...) {
+    context.health.failure(key, DiagnosticStage::migrate, std::current_exception());
+  }
+  co_return PerenosSekreta{NonEmpty(legacyRead()).has_value(), false, NonEmpty(*source)};
+}
+
+QCoro::Task<std::optional<QString>> prochitatSekret(SecretContext& context, QString key,
+                                                    PreferencesStore& preferences, QString legacyName) {
+  // Named: GCC 12 destroys a lambda made inside a co_await expression twice.
+  LegacyRead legacyRead = PreferenceRead(preferences, legacyName);
+  LegacyDelete legacyDelete = PreferenceDelete(preferences, legacyName);
+  const PerenosSekreta result =
+      co_await perenestiSekret(context, key, std::move(legacyRead), std::move(legacyDelete));
+  co_return result.znachenie;
+}
+
+QCoro::Task<bool> sohranitSekret(SecretContext& context, QString key, PreferencesStore& preferences,
+                                 QString legacyName, QString value) {
+  LegacyDelete legacyDelete = PreferenceDelete(preferences, legacyName);
+  const bool verified = co_await zapisatSekret(context, key, std::move(legacyDelete), std::move(value));
+  co_return verified;
+}
+
+QCoro::Task<bool> zabytSekret(SecretContext& context, QString key, PreferencesStore& preferences,
+                              QString legacyName) {
+  bool deleted = true;
+  try {
+    co_await context.store.steret(key);
+    context.held.remove(key);
+    context.health.recovered(key);
+  } catch (...) {
+    context.health.failure(key, DiagnosticStage::delete_, std::current_exception());
+    deleted = false;
+  }
+  if (!deleted) {
+    // An empty text reads as none; the key stays failing until a delete or
+    // write of it succeeds.
+    try {
+      co_await context.store.pisat(key, QString());
+      context.held.remove(key);
+    } catch (...) {
+      context.held.insert(key, QString());
+    }
+  }
+  const bool legacyRemoved = preferences.remove(legacyName);
+  co_return deleted && legacyRemoved;
+}
+
+QCoro::Task<> perenestiVseSekrety(SecretContext& context, PreferencesStore& preferences) {
+  static const std::pair<QString, QString> kSecrets[] = {
+      {kSubscriptionLinkKey, kSubscriptionLinkLegacy}, {kSubscriptionKey, kSubscriptionLegacy}};
+  std::exception_ptr first;
+  for (const auto& [key, legacy] : kSecrets) {
+    try {
+      co_await prochitatSekret(context, key, preferences, legacy);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
+}  // namespace orvantis::sekrety

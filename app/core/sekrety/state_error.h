@@ -1,0 +1,24 @@
+#pragma once
+// The error of an operation refused by the state of a store: a short fixed
+// message, never the secret or key involved.
+
+#include <source_location>
+#include <stdexcept>
+#include <string>
+
+#include "app/core/diagnostics/diagnostic_error.h"
+
+namespace orvantis::sekrety {
+
+class StateError : public std::runtime_error, public DiagnosticError {
+ public:
+  explicit StateError(const std::string& message,
+                      std::source_location at = std::source_location::current())
+      : std::runtime_error(message), DiagnosticError(at) {}
+
+  FailureClass failureClass() const noexcept override {
+    return FailureClass::plain(FailureCategory::state);
+  }
+};
+
+}  // namespace orvantis::sekrety

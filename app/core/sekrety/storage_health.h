@@ -1,0 +1,43 @@
+#pragma once
+// Whether protected storage is degraded: true while at least one key's last
+// protected operation failed. Every change is also a diagnostic record.
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+#include <source_location>
+
+#include "app/core/diagnostics/diagnostic_enums.h"
+
+namespace orvantis::sekrety {
+
+class StorageHealth : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool degraded READ degraded NOTIFY degradedChanged)
+
+ public:
+  explicit StorageHealth(QObject* parent = nullptr) : QObject(parent) {}
+
+  bool degraded() const { return !failing_.isEmpty(); }
+  // Protected keys, and "startup" or "session-rollback".
+  const QSet<QString>& failingKeys() const { return failing_; }
+
+  // The key's protected operation failed at `stage`; recorded as a warning.
+  void failure(const QString& key, DiagnosticStage stage, std::exception_ptr error = {},
+               std::source_location where = std::source_location::current());
+  // The key's protected operation succeeded; recorded only when it was failing.
+  void recovered(const QString& key);
+
+ signals:
+  void degradedChanged(bool degraded);
+
+ private:
+  QSet<QString> failing_;
+};
+
+// The process's instance, shown by the settings and diagnostics screens.
+StorageHealth& storageHealth();
+
+}  // namespace orvantis::sekrety

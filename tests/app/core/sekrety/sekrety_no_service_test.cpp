@@ -1,0 +1,71 @@
+// The real plugin when no Secret Service can be reached (a program of its
+// own: GLib keeps the first session bus it finds). Every protected operation
+// fails, and the secret layer degrades without writing anything in the clear.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include "app/core/foundation/preferences_store.h"
+#include "app/core/sekrety/sekrety.h"
+#include "app/core/sekrety/state_error.h"
+#include "tests/app/core/sekrety/caught.h"
+#include "tests/app/core/sekrety/plugin_secrets.h"
+
+namespace orvantis::sekrety {
+namespace {
+
+using ::testing::IsEmpty;
+using orvantis::testing::errorOf;
+
+class NoSecretServiceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Every way GLib finds a session bus: the address, the runtime folder's
+    // "bus" socket, and autolaunching one for the X display.
+    static QTemporaryDir runtime;
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("DISPLAY");
+    setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
+  }
+  void SetUp() override { ASSERT_TRUE(plugin.loaded()); }
+
+  orvantis::testing::PluginSecrets plugin;
+  StorageHealth health;
+  SecretContext context{plugin.store(), health};
+  QString folder = orvantis::testing::freshFolder(QStringLiteral("no-service"));
+  PreferencesStore preferences{folder + QStringLiteral("/preferences.json")};
+  const QString key = QStringLiteral("orvantis.secure.subscription");
+  const QString legacy = QStringLiteral("orvantis.subscription.raw");
+};
+
+TEST_F(NoSecretServiceTest, ReadFailureIsAnErrorNeverAbsence) {
+  EXPECT_EQ(errorOf<StateError>(plugin.store().chitat(key)), "secure_read_failed");
+  EXPECT_EQ(errorOf<StateError>(plugin.store().pisat(key, QStringLiteral("v"))), "защищённая запись отклонена");
+  EXPECT_EQ(errorOf<StateError>(plugin.store().steret(key)), "secure_delete_failed");
+  EXPECT_EQ(errorOf<StateError>(prochitatSekret(context, key, preferences, legacy)), "secret_read_failed");
+  EXPECT_TRUE(health.degraded());
+}
+
+TEST_F(NoSecretServiceTest, LegacyValueKeepsWorkingAndStaysWhereItWas) {
+  preferences.setString(legacy, QStringLiteral("vless://kept"));
+  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), QStringLiteral("vless://kept"));
+  EXPECT_EQ(preferences.getString(legacy), QStringLiteral("vless://kept"));
+  EXPECT_TRUE(health.failingKeys().contains(key));
+}
+
+TEST_F(NoSecretServiceTest, NewValueIsHeldInMemoryOnly) {
+  const QString value = orvantis::testing::uniqueSecret("vless://new");
+  EXPECT_FALSE(QCoro::waitFor(sohranitSekret(context, key, preferences, legacy, value)));
+  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), value);
+  EXPECT_FALSE(QCoro::waitFor(zabytSekret(context, key, preferences, legacy)));
+  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), std::nullopt);
+  EXPECT_TRUE(health.degraded());
+  EXPECT_THAT(orvantis::testing::filesContaining(orvantis::testing::testHome(), {value}), IsEmpty());
+}
+
+}  // namespace
+}  // namespace orvantis::sekrety
