@@ -15,9 +15,11 @@
 
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/diagnostics/error_capture.h"
+#include "app/core/diagnostics_store/initialize_diagnostics.h"
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/provider_scope.h"
+#include "app/core/platform/platform_services.h"
 #include "app/core/probes/probe_core.h"
 #include "app/core/sekrety/secret_context.h"
 #include "app/core/sekrety/storage_health.h"
@@ -89,6 +91,16 @@ int runApp(int argc, char* argv[]) {
   host.setWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().first()));
 
   gate.run([&]() -> QCoro::Task<> {
+    // The journal attaches within three seconds or later in the background;
+    // until then the recorder works in memory and says so.
+    const orvantis::platform::PackageInfo package = orvantis::platform::packageInfo();
+    auto journal = orvantis::initializeDiagnostics(
+        orvantis::Diagnostics::current(), orvantis::platform::standardFolders().applicationSupport,
+        package.version.toStdString(), package.buildNumber.toStdString());
+    const orvantis::Bounded<void> attached = co_await orvantis::withTimeout(std::move(journal), std::chrono::seconds(3));
+    if (attached.timedOut) {
+      orvantis::Diagnostics::current().setPersistenceFailure(orvantis::DiagnosticPersistence::setup, true);
+    }
     // The first screen waits at most three seconds for the migration of
     // protected secrets; it goes on in the background when slower.
     auto migration = orvantis::sekrety::retryStorageMigration(secrets, preferences);

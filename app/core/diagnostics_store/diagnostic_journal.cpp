@@ -1,0 +1,135 @@
+#include "app/core/diagnostics_store/diagnostic_journal.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "app/core/diagnostics/stored_record.h"
+#include "app/core/diagnostics_store/text_files.h"
+
+namespace orvantis {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The `utc` of a text that safeStored has already made canonical.
+std::optional<UtcTime> recordUtc(const std::string& canonical) {
+  const auto object = nlohmann::json::parse(canonical, nullptr, false);
+  if (!object.is_object() || !object.contains("utc") || !object["utc"].is_string()) {
+    return std::nullopt;
+  }
+  return parseUtc(object["utc"].get<std::string>());
+}
+
+std::optional<UtcTime> oldestRecord(const fs::path& file) {
+  const std::optional<std::string> bytes = readWholeFile(file);
+  if (!bytes) {
+    throw fs::filesystem_error("read", file, std::make_error_code(std::errc::io_error));
+  }
+  std::optional<UtcTime> oldest;
+  for (const std::string_view line : completeLines(*bytes)) {
+    const std::optional<std::string> canonical = safeStored(line);
+    if (!canonical) continue;
+    const std::optional<UtcTime> utc = recordUtc(*canonical);
+    if (utc && (!oldest || *utc < *oldest)) oldest = utc;
+  }
+  return oldest;
+}
+
+}  // namespace
+
+DiagnosticJournal::DiagnosticJournal(fs::path folder, std::uintmax_t sizeLimit)
+    : _folder(std::move(folder)),
+      _sizeLimit(std::clamp(sizeLimit, kSmallestLimit, kLargestLimit)) {}
+
+fs::path DiagnosticJournal::file(int generation) const {
+  return _folder / ("quil-" + std::to_string(generation) + ".jsonl");
+}
+
+std::optional<JournalLine> DiagnosticJournal::accept(
+    std::string_view record, std::chrono::system_clock::time_point now) const {
+  std::optional<std::string> canonical = safeStored(record);
+  if (!canonical || !isFresh(*canonical, now) || canonical->size() + 1 > _sizeLimit) {
+    return std::nullopt;
+  }
+  const std::optional<UtcTime> utc = recordUtc(*canonical);
+  if (!utc) return std::nullopt;
+  return JournalLine{std::move(*canonical), *utc};
+}
+
+void DiagnosticJournal::prune(std::chrono::system_clock::time_point now) {
+  const auto cutoff = now - kRetention;
+  for (int generation = 0; generation < kGenerations; ++generation) {
+    const fs::path path = file(generation);
+    if (!fs::exists(path)) {
+      _oldest.erase(generation);
+      continue;
+    }
+    if (fs::file_size(path) <= _sizeLimit) {
+      if (!_oldest.contains(generation)) {
+        if (const std::optional<UtcTime> oldest = oldestRecord(path)) _oldest[generation] = *oldest;
+      }
+      const auto known = _oldest.find(generation);
+      if (known != _oldest.end() && known->second > cutoff) continue;
+    }
+    fs::remove(path);
+    _oldest.erase(generation);
+  }
+}
+
+std::vector<std::string> DiagnosticJournal::read(std::chrono::system_clock::time_point now) const {
+  std::vector<std::string> records;
+  for (int generation = kGenerations - 1; generation >= 0; --generation) {
+    const fs::path path = file(generation);
+    if (!fs::exists(path)) continue;
+    const std::optional<std::string> bytes = readWholeFile(path);
+    if (!bytes) {
+      throw fs::filesystem_error("read", path, std::make_error_code(std::errc::io_error));
+    }
+    for (const std::string_view line : completeLines(*bytes)) {
+      std::optional<std::string> canonical = safeStored(line);
+      if (canonical && isFresh(*canonical, now)) records.push_back(std::move(*canonical));
+    }
+  }
+  return records;
+}
+
+void DiagnosticJournal::append(const JournalLine& line) {
+  fs::create_directories(_folder);
+  const fs::path current = file(0);
+  const std::uintmax_t bytes = line.text.size() + 1;
+  if (fs::exists(current) && fs::file_size(current) + bytes > _sizeLimit) _rotate();
+  {
+    std::ofstream out(current, std::ios::binary | std::ios::app);
+    out << line.text << '\n';
+    out.flush();
+    if (!out)
+      throw fs::filesystem_error("append", current, std::make_error_code(std::errc::io_error));
+  }
+  _oldest.try_emplace(0, line.utc);
+}
+
+std::optional<UtcTime> DiagnosticJournal::earliest() const {
+  const auto oldest =
+      std::min_element(_oldest.begin(), _oldest.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (oldest == _oldest.end()) return std::nullopt;
+  return oldest->second;
+}
+
+void DiagnosticJournal::_rotate() {
+  const int last = kGenerations - 1;
+  fs::remove(file(last));
+  _oldest.erase(last);
+  for (int generation = last - 1; generation >= 0; --generation) {
+    if (!fs::exists(file(generation))) continue;
+    fs::rename(file(generation), file(generation + 1));
+    if (const auto known = _oldest.extract(generation)) {
+      _oldest[generation + 1] = known.mapped();
+    }
+  }
+}
+
+}  // namespace orvantis

@@ -1,0 +1,67 @@
+#pragma once
+// The journal's files and their blocking work: three generations of record
+// lines that rotate by size and go by the age of their oldest record. Not
+// thread-safe: the store runs one call at a time.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/diagnostics/utc_time.h"
+
+namespace orvantis {
+
+// A record accepted for the journal: its canonical text and its time.
+struct JournalLine {
+  std::string text;
+  UtcTime utc;
+};
+
+class DiagnosticJournal {
+ public:
+  static constexpr std::uintmax_t kSmallestLimit = 512;
+  static constexpr std::uintmax_t kLargestLimit = 2097152;
+  static constexpr std::chrono::days kRetention{7};
+  static constexpr int kGenerations = 3;
+
+  // The size limit per file is clamped to kSmallestLimit–kLargestLimit.
+  DiagnosticJournal(std::filesystem::path folder, std::uintmax_t sizeLimit);
+
+  std::uintmax_t sizeLimit() const { return _sizeLimit; }
+  // "quil-<generation>.jsonl"; generation 0 is written, 2 is the oldest.
+  std::filesystem::path file(int generation) const;
+
+  // The record's canonical line when it is valid, fresh and fits a file.
+  std::optional<JournalLine> accept(std::string_view record,
+                                    std::chrono::system_clock::time_point now) const;
+
+  // Deletes files over the size limit, without a valid record, or whose
+  // oldest record is kRetention old; throws when the file work fails.
+  void prune(std::chrono::system_clock::time_point now);
+
+  // The valid, fresh records, oldest file first; throws when a file exists
+  // but cannot be read.
+  std::vector<std::string> read(std::chrono::system_clock::time_point now) const;
+
+  // Creates the folder, rotates when the line does not fit the file being
+  // written, then appends the line and flushes it; throws on failure.
+  void append(const JournalLine& line);
+
+  // The oldest record time known over all files, if any.
+  std::optional<UtcTime> earliest() const;
+
+ private:
+  void _rotate();
+
+  std::filesystem::path _folder;
+  std::uintmax_t _sizeLimit;
+  // Generation → time of the oldest record known in that file.
+  std::map<int, UtcTime> _oldest;
+};
+
+}  // namespace orvantis
