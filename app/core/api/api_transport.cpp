@@ -1,0 +1,60 @@
+#include "app/core/api/api_transport.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include "app/core/api/api_error.h"
+#include "app/core/api/request_deadline.h"
+#include "app/core/api/transport_error.h"
+
+namespace orvantis::api {
+namespace {
+
+// Qt reports HTTP statuses of 400 and more as errors too; those and the
+// statuses themselves are answers, the network-level ones are not.
+bool isAnswer(const QNetworkReply& reply) {
+  if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
+  const QNetworkReply::NetworkError error = reply.error();
+  return error == QNetworkReply::NoError ||
+         (error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolFailure);
+}
+
+}  // namespace
+
+ApiTransport::ApiTransport(QSslConfiguration tls, std::chrono::milliseconds connectTimeout,
+                           std::chrono::milliseconds receiveTimeout)
+    : tls_(std::move(tls)), connectTimeout_(connectTimeout), receiveTimeout_(receiveTimeout) {
+  manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+QCoro::Task<ApiExchange> ApiTransport::send(ApiRequest request, const CancelToken* cancel) {
+  throwIfCancelled(cancel);
+  QNetworkRequest networkRequest(request.url);
+  networkRequest.setSslConfiguration(tls_);
+  networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+  if (!request.cookieHeader.isEmpty()) networkRequest.setRawHeader("Cookie", request.cookieHeader);
+
+  QNetworkReply* reply = manager_.sendCustomRequest(networkRequest, request.method, request.body);
+  const auto* deadline = new RequestDeadline(reply, connectTimeout_, receiveTimeout_);
+  if (cancel != nullptr) QObject::connect(cancel, &CancelToken::cancelled, reply, &QNetworkReply::abort);
+
+  co_await qCoro(reply).waitForFinished();
+  // Resumed inside the reply's finished(): it may only go later.
+  reply->deleteLater();
+  throwIfCancelled(cancel);
+  if (!isAnswer(*reply)) throw TransportError(reply->error(), deadline->expired());
+
+  ApiExchange exchange;
+  exchange.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  exchange.body = reply->readAll();
+  exchange.setCookies = reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+  exchange.finalUrl = reply->url();
+  co_return exchange;
+}
+
+}  // namespace orvantis::api

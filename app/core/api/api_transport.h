@@ -1,0 +1,51 @@
+#pragma once
+// One HTTPS exchange with the service over a long-lived network manager of
+// one trust setting: redirects are not followed, every status is an answer,
+// Qt's own cookie handling is off (the session's cookies go in and come out
+// explicitly), and the connect and receive time-outs apply.
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QSslConfiguration>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+
+#include "app/core/api/cancel_token.h"
+
+namespace orvantis::api {
+
+struct ApiRequest {
+  QByteArray method;
+  QUrl url;
+  QByteArray body;
+  QByteArray cookieHeader;
+};
+
+struct ApiExchange {
+  int status = 0;
+  QByteArray body;
+  QList<QNetworkCookie> setCookies;
+  QUrl finalUrl;
+};
+
+class ApiTransport {
+ public:
+  ApiTransport(QSslConfiguration tls, std::chrono::milliseconds connectTimeout,
+               std::chrono::milliseconds receiveTimeout);
+
+  // The answer; throws TransportError when none came, ApiCancelled when
+  // `cancel` was cancelled first.
+  QCoro::Task<ApiExchange> send(ApiRequest request, const CancelToken* cancel);
+
+ private:
+  QNetworkAccessManager manager_;
+  QSslConfiguration tls_;
+  std::chrono::milliseconds connectTimeout_;
+  std::chrono::milliseconds receiveTimeout_;
+};
+
+}  // namespace orvantis::api

@@ -1,0 +1,29 @@
+#pragma once
+// Lets a caller abandon an operation: a request in flight is aborted and the
+// operation fails with ApiCancelled.
+
+#include <QObject>
+
+namespace orvantis::api {
+
+class CancelToken : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  bool isCancelled() const { return cancelled_; }
+  // Once; later calls change nothing.
+  void cancel();
+
+ signals:
+  void cancelled();
+
+ private:
+  bool cancelled_ = false;
+};
+
+// Throws ApiCancelled when `token` is given and cancelled.
+void throwIfCancelled(const CancelToken* token);
+
+}  // namespace orvantis::api

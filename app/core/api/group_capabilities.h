@@ -1,0 +1,19 @@
+#pragma once
+// Whether the service offers group subscriptions, from GET /capabilities.
+
+#include <nlohmann/json.hpp>
+
+namespace orvantis::api {
+
+struct GroupCapabilities {
+  bool groupSubscriptionsReadEnabled = false;
+  bool groupSubscriptionsEnabled = false;
+
+  // Requires `version` 1 and both flags booleans, reading on whenever
+  // groups are; else ApiFormatError "Invalid group capabilities response".
+  static GroupCapabilities fromJson(const nlohmann::json& answer);
+
+  friend bool operator==(const GroupCapabilities&, const GroupCapabilities&) = default;
+};
+
+}  // namespace orvantis::api

@@ -1,0 +1,59 @@
+#include "app/core/api/group_change_answers.h"
+
+#include <QRegularExpression>
+
+#include "app/core/api/api_error.h"
+#include "app/core/api/json_fields.h"
+
+namespace orvantis::api {
+namespace {
+
+bool pendingGroup(const nlohmann::json& answer) {
+  const auto group = optionalInteger(answer, "group_id");
+  return group && *group > 0 && optionalText(answer, "status") == QStringLiteral("pending_provisioning");
+}
+
+bool isTrue(const nlohmann::json& answer, const char* key) {
+  const auto value = answer.find(key);
+  return value != answer.end() && value->is_boolean() && value->get<bool>();
+}
+
+}  // namespace
+
+void checkInvitationSubmitted(const nlohmann::json& answer) {
+  if (answer.size() != 1 || optionalText(answer, "status") != QStringLiteral("accepted")) {
+    throw ApiFormatError("Invalid invitation submission response");
+  }
+}
+
+void checkGroupAccepted(const nlohmann::json& answer) {
+  if (!pendingGroup(answer)) throw ApiFormatError("Invalid group acceptance response");
+}
+
+void checkGroupReserved(const nlohmann::json& answer) {
+  if (!pendingGroup(answer)) throw ApiFormatError("Invalid group reservation response");
+}
+
+void checkInvitationRejected(const nlohmann::json& answer) {
+  if (!isTrue(answer, "rejected")) throw ApiFormatError("Group invitation rejection not confirmed");
+}
+
+void checkInvitationRevoked(const nlohmann::json& answer) {
+  if (!isTrue(answer, "revoked")) throw ApiFormatError("Group invitation revocation not confirmed");
+}
+
+bool groupDeviceDeleted(const nlohmann::json& answer) {
+  const auto deleted = answer.find("deleted");
+  const auto disconnect = answer.find("profile_disconnect_requested");
+  if (deleted == answer.end() || !deleted->is_boolean() || disconnect == answer.end() || !disconnect->is_boolean()) {
+    throw ApiFormatError("Invalid group device deletion response");
+  }
+  return deleted->get<bool>() && disconnect->get<bool>();
+}
+
+bool isGroupDeviceId(const QString& id) {
+  static const QRegularExpression form(QStringLiteral("^gd1_[A-Za-z0-9_-]{22}$"));
+  return form.match(id).hasMatch();
+}
+
+}  // namespace orvantis::api

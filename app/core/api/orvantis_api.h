@@ -1,0 +1,176 @@
+#pragma once
+// The one client of the service's HTTP API. JSON requests go under
+// /api/v1/public, first to the primary host and, once that host cannot be
+// reached, to the CDN host, where sign-in, registration and session refresh
+// travel sealed. A request answered 401 renews the session once and is
+// repeated; every failure becomes an OrvantisApiException (or ApiFormatError
+// for an answer without its required form, ApiCancelled for a cancelled
+// token); every request leaves one diagnostic record, never its contents.
+
+#include <QString>
+#include <QUrl>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "app/core/api/api_settings.h"
+#include "app/core/api/api_transport.h"
+#include "app/core/api/cancel_token.h"
+#include "app/core/api/cdn_fallback_window.h"
+#include "app/core/api/group_capabilities.h"
+#include "app/core/api/group_invitations.h"
+#include "app/core/api/orvantis_devices.h"
+#include "app/core/api/orvantis_subscription.h"
+#include "app/core/api/orvantis_user.h"
+#include "app/core/api/registration_form.h"
+#include "app/core/api/session_cookies.h"
+#include "app/core/api/soobshchenie.h"
+#include "app/core/api/tester_state.h"
+#include "app/core/diagnostics/diagnostic_operation.h"
+#include "app/core/foundation/async_helpers.h"
+
+namespace orvantis::api {
+
+// The two answers the group's read model is built from (by its own checks).
+struct GroupSubscriptionAnswers {
+  nlohmann::json group;
+  nlohmann::json devices;
+};
+
+class OrvantisApi {
+ public:
+  // `cookies` outlives the client; `clock` drives the CDN window (tests).
+  OrvantisApi(ApiSettings settings, SessionCookies& cookies, CdnFallbackWindow::Clock clock = {});
+  OrvantisApi(const OrvantisApi&) = delete;
+  OrvantisApi& operator=(const OrvantisApi&) = delete;
+
+  // Account. Each starts an account attempt: a CDN route the service
+  // refused is left for the primary host first.
+  QCoro::Task<> login(QString email, QString password, const CancelToken* cancel = nullptr);
+  // Whether the referral code was applied, when the service says.
+  QCoro::Task<std::optional<bool>> register_(RegistrationForm form, const CancelToken* cancel = nullptr);
+  QCoro::Task<OrvantisUser> me(const CancelToken* cancel = nullptr);
+  // Never fails for the request; the session's cookies are cleared always.
+  QCoro::Task<> logout();
+  // The address the code went to, when the service names it.
+  QCoro::Task<std::optional<QString>> requestEmailVerification(QString email, const CancelToken* cancel = nullptr);
+  QCoro::Task<> confirmEmailVerification(QString code, const CancelToken* cancel = nullptr);
+  QCoro::Task<> changeEmail(QString email, const CancelToken* cancel = nullptr);
+  QCoro::Task<> requestPasswordRecovery(QString email, const CancelToken* cancel = nullptr);
+  QCoro::Task<> confirmPasswordRecovery(QString email, QString code, QString newPassword,
+                                        const CancelToken* cancel = nullptr);
+
+  // None when the service has none (404) or the record has no link.
+  QCoro::Task<std::optional<OrvantisSubscription>> subscription(const CancelToken* cancel = nullptr);
+  QCoro::Task<std::optional<OrvantisDevices>> devices(const CancelToken* cancel = nullptr);
+  QCoro::Task<std::vector<Soobshchenie>> soobshcheniya();
+  QCoro::Task<TesterState> testerState();
+  QCoro::Task<TesterState> testerJoin();
+  QCoro::Task<TesterState> testerLeave();
+
+  // Groups. The changing requests are never repeated on the CDN.
+  QCoro::Task<GroupCapabilities> groupSubscriptionsCapabilities(const CancelToken* cancel = nullptr);
+  QCoro::Task<std::optional<GroupSubscriptionAnswers>> groupSubscription(const CancelToken* cancel = nullptr);
+  QCoro::Task<std::optional<QString>> ownGroupProfileUrl(const CancelToken* cancel = nullptr);
+  QCoro::Task<std::vector<GroupIncomingInvitation>> ownGroupInvitations(const CancelToken* cancel = nullptr);
+  QCoro::Task<> issueGroupInvitation(QString email, const CancelToken* cancel = nullptr);
+  QCoro::Task<> acceptGroupInvitation(std::int64_t invitationId, const CancelToken* cancel = nullptr);
+  QCoro::Task<> rejectGroupInvitation(std::int64_t invitationId, const CancelToken* cancel = nullptr);
+  QCoro::Task<> revokeOwnGroupInvitation(const CancelToken* cancel = nullptr);
+  QCoro::Task<> reserveOwnGroup(const CancelToken* cancel = nullptr);
+  QCoro::Task<> cancelOwnPendingGroup(const CancelToken* cancel = nullptr);
+  // True only when the service confirms both the deletion and the disconnect.
+  QCoro::Task<bool> deleteGroupDevice(QString deviceId, const CancelToken* cancel = nullptr);
+
+  // Whether a session is saved for the primary or the CDN host.
+  QCoro::Task<bool> hasSavedAccountSession();
+  // `action` with the cookie state rolled back when it fails.
+  template <typename T>
+  QCoro::Task<T> sessionOperation(const CancelToken* cancel, std::function<QCoro::Task<T>()> action) {
+    return _guarded<T>(cancel, std::move(action), true);
+  }
+  // `action` keeping whatever cookies it left.
+  template <typename T>
+  QCoro::Task<T> existingSessionOperation(const CancelToken* cancel, std::function<QCoro::Task<T>()> action) {
+    return _guarded<T>(cancel, std::move(action), false);
+  }
+
+  // The primary host failed within the last 60 s and has not answered since.
+  bool preferCdnForDownloads() const { return cdnWindow_.preferCdn(); }
+  bool onCdnRoute() const { return onCdnRoute_; }
+  // Grows by one with every successful session rotation.
+  std::uint64_t sessionGeneration() const { return sessionGeneration_; }
+
+ private:
+  // Callers start a request in a statement of its own and await it after:
+  // gcc 12 destroys an aggregate temporary inside a co_await expression twice.
+  struct SendOptions {
+    QByteArray method = "GET";
+    std::optional<nlohmann::ordered_json> body{};
+    std::optional<int> expectedStatusCode{};
+    bool retryOnUnauthorized = true;
+    bool allowCdnFallbackOnTransportError = true;
+    const CancelToken* cancel = nullptr;
+    std::optional<DiagnosticOperation> diagnosticOperation{};
+  };
+
+  // The request primitive: the answer's JSON object (empty when the body is
+  // not one) for a status up to 299; throws for everything else.
+  QCoro::Task<nlohmann::json> _send(QString path, SendOptions options);
+  // `_send`, with a 404 answer as none.
+  QCoro::Task<std::optional<nlohmann::json>> _sendUnless404(QString path, SendOptions options);
+  // One exchange with the session's cookies loaded and stored.
+  QCoro::Task<ApiExchange> _exchange(QUrl url, const SendOptions& options);
+  QCoro::Task<LoadedCookies> _loadCookies(QUrl url);
+
+  void _beginAccountAttempt(const CancelToken* cancel);
+  void _perekluchitsyaNaCdn();
+  QCoro::Task<> _ensureSavedSessionRoute(const CancelToken* cancel);
+  QCoro::Task<> _restoreSavedSessionRoute();
+  QCoro::Task<bool> _tryRefresh(const CancelToken* cancel, std::uint64_t generation, DiagnosticOperation operation);
+  QCoro::Task<> _rotateInto(const CancelToken* cancel, DiagnosticOperation operation);
+  QCoro::Task<bool> _rotateSession(const CancelToken* cancel, DiagnosticOperation operation);
+  QCoro::Task<> _sealedRefresh(const CancelToken* cancel, DiagnosticOperation operation);
+  // Plain sign-in or registration on the primary host, sealed on the CDN.
+  QCoro::Task<nlohmann::json> _vhodIliZapechatannyy(std::string action, const CancelToken* cancel, QString plainPath,
+                                                    nlohmann::ordered_json body);
+
+  QUrl _base() const { return onCdnRoute_ ? cdnBase_ : _directOrigin; }
+
+  template <typename T>
+  QCoro::Task<T> _guarded(const CancelToken* cancel, std::function<QCoro::Task<T>()> action, bool rollback) {
+    if constexpr (std::is_void_v<T>) {
+      co_await cookies_.operation(std::move(action), rollback, cancel);
+    } else {
+      auto result = std::make_shared<std::optional<T>>();
+      std::function<QCoro::Task<>()> step = [result, action] { return _keep<T>(action, result); };
+      co_await cookies_.operation(std::move(step), rollback, cancel);
+      co_return std::move(**result);
+    }
+  }
+  // Runs `action` into `out`; the frame owns both, whoever holds the task.
+  template <typename T>
+  static QCoro::Task<> _keep(std::function<QCoro::Task<T>()> action, std::shared_ptr<std::optional<T>> out) {
+    *out = co_await action();
+  }
+
+  ApiSettings settings_;
+  SessionCookies& cookies_;
+  std::unique_ptr<ApiTransport> transport_;
+  const QUrl _directOrigin;
+  const QUrl cdnBase_;
+  bool onCdnRoute_ = false;
+  CdnFallbackWindow cdnWindow_;
+  bool returnToDirect_ = false;
+  bool savedRouteChecked_ = false;
+  SingleFlight savedRouteCheck_;
+  SingleFlight refreshInFlight_;
+  bool rotationSucceeded_ = false;
+  std::uint64_t sessionGeneration_ = 0;
+};
+
+}  // namespace orvantis::api

@@ -1,0 +1,28 @@
+#include "app/core/api/orvantis_subscription.h"
+
+#include <cmath>
+
+#include "app/core/api/json_fields.h"
+
+namespace orvantis::api {
+
+OrvantisSubscription OrvantisSubscription::fromJson(const nlohmann::json& answer, const QDateTime& now) {
+  OrvantisSubscription subscription;
+  subscription.url = textOr(answer, "url", {});
+  subscription.status = textOr(answer, "status", {});
+  subscription.planName = textOr(answer, "plan_name", {});
+  subscription.expireAt = optionalDateTime(answer, "expire_at").value_or(now);
+  subscription.trafficLimit = optionalTruncated(answer, "traffic_limit").value_or(0);
+  subscription.deviceLimit = optionalInteger(answer, "device_limit").value_or(0);
+  subscription.isTrial = boolOr(answer, "is_trial", false);
+  subscription.usedTrafficBytes = optionalTruncated(answer, "used_traffic_bytes");
+  return subscription;
+}
+
+std::int64_t OrvantisSubscription::daysLeft(const QDateTime& now) const {
+  const double hours = static_cast<double>(now.secsTo(expireAt)) / 3600.0;
+  const double days = std::ceil(hours / 24.0);
+  return days > 0 ? static_cast<std::int64_t>(days) : 0;
+}
+
+}  // namespace orvantis::api

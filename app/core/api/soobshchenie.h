@@ -1,0 +1,31 @@
+#pragma once
+// The service's published notices, from GET /notifications.
+
+#include <QString>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+namespace orvantis::api {
+
+// Most important first.
+enum class VazhnostSoobshcheniya { danger, warn, info };
+
+struct Soobshchenie {
+  std::int64_t id = 0;
+  VazhnostSoobshcheniya importance = VazhnostSoobshcheniya::info;
+  QString title;
+  QString body;
+  std::optional<QString> actionLabel;
+  std::optional<QString> actionUrl;
+
+  // The notices of a `soobshcheniya` value: not a list gives none; elements
+  // without an integer `id` and text `title` and `body` are skipped; the
+  // rest sorted by importance.
+  static std::vector<Soobshchenie> izSpiska(const nlohmann::json& value);
+
+  friend bool operator==(const Soobshchenie&, const Soobshchenie&) = default;
+};
+
+}  // namespace orvantis::api

@@ -1,0 +1,77 @@
+#include "tests/app/core/api/api_service_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace orvantis::testing {
+
+DevServiceProcess* ApiServiceTest::service_ = nullptr;
+
+void ApiServiceTest::SetUpTestSuite() { service_ = new DevServiceProcess(ORVANTIS_DEVSERVICE_PROGRAM); }
+
+void ApiServiceTest::TearDownTestSuite() { delete std::exchange(service_, nullptr); }
+
+void ApiServiceTest::SetUp() {
+  ASSERT_TRUE(service_->ready()) << service_->errorOutput().toStdString();
+  ASSERT_EQ(control("DELETE", "/__control/faults").status, 204);
+  ASSERT_EQ(control("DELETE", "/__control/requests").status, 204);
+  newApi();
+}
+
+void ApiServiceTest::TearDown() { control("DELETE", "/__control/faults"); }
+
+api::ApiSettings ApiServiceTest::settings(std::chrono::milliseconds timeout) const {
+  api::ApiSettings settings;
+  settings.primaryHost = QString::fromStdString(service_->startLine().value("primary", ""));
+  settings.cdnHost = QString::fromStdString(service_->startLine().value("cdn", ""));
+  settings.serviceDomain = QStringLiteral("orvantis.test");
+  settings.sealingPublicKey = service_->sealingPublicKey();
+  settings.extraCaFile = QString::fromStdString(service_->caPath());
+  settings.connectTimeout = timeout;
+  settings.receiveTimeout = timeout;
+  return settings;
+}
+
+api::OrvantisApi& ApiServiceTest::newApi(std::chrono::milliseconds timeout) {
+  api_.reset();
+  cookies_ = std::make_unique<MemorySessionCookies>();
+  api_ = std::make_unique<api::OrvantisApi>(settings(timeout), *cookies_, [this] { return now_; });
+  return *api_;
+}
+
+HttpResult ApiServiceTest::control(const QByteArray& method, const std::string& path, const std::string& body) {
+  TrustedClient client(service_->caPath());
+  return client.send(method, service_->base("control") + path, QByteArray::fromStdString(body),
+                     {{"X-Control-Token", QByteArray::fromStdString(service_->controlToken())}});
+}
+
+void ApiServiceTest::setFaults(const std::string& faults) {
+  const HttpResult result = control("POST", "/__control/faults", faults);
+  ASSERT_EQ(result.status, 200) << result.body.toStdString();
+}
+
+std::vector<std::string> ApiServiceTest::journal() {
+  std::vector<std::string> entries;
+  const nlohmann::json listing = control("GET", "/__control/requests").json();
+  for (const auto& entry : listing.value("requests", nlohmann::json::array())) {
+    entries.push_back(entry.value("host", "") + " " + entry.value("method", "") + " " + entry.value("route", ""));
+  }
+  return entries;
+}
+
+int ApiServiceTest::count(const std::string& entry) {
+  int found = 0;
+  for (const std::string& seen : journal()) found += seen == entry ? 1 : 0;
+  return found;
+}
+
+QUrl ApiServiceTest::apiUrl(const char* host, const std::string& path) const {
+  return QUrl(QString::fromStdString(service_->base(host) + kApiPath + path));
+}
+
+HttpResult ApiServiceTest::signInDirectly(const char* host) {
+  TrustedClient client(service_->caPath());
+  const std::string body = nlohmann::json{{"email", kDemoEmail}, {"password", kDemoPassword}}.dump();
+  return client.send("POST", apiUrl(host, "/auth/login").toString().toStdString(), QByteArray::fromStdString(body));
+}
+
+}  // namespace orvantis::testing
