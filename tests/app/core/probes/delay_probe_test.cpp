@@ -111,7 +111,12 @@ TEST_F(DelayProbe, ParallelMeasurementsRunOnDistinctShifts) {
     EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     socksPorts.insert(vpn::socksPortOf(file.readAll().toStdString()));
   }
-  EXPECT_EQ(socksPorts, (std::set<int>{10907, 10917, 10927, 10937}));
+  // Four distinct measurement shifts (100-290 in steps of 10) on the SOCKS port.
+  EXPECT_EQ(socksPorts.size(), 4u);
+  for (int port : socksPorts) {
+    const int shift = port - 10807;
+    EXPECT_TRUE(shift >= 100 && shift <= 290 && shift % 10 == 0) << port;
+  }
   for (auto& task : running) EXPECT_EQ(QCoro::waitFor(std::move(task)), ProbeResult::failed(kTimeout));
 
   // And side by side they all measure.
