@@ -16,7 +16,7 @@
 
 #include "app/core/cookies/cookie_snapshot.h"
 #include "app/core/cookies/persistent_cookie_jar.h"
-#include "app/core/cookies/serial_chain.h"
+#include "app/core/foundation/serial_chain.h"
 #include "app/core/cookies/session_exchange.h"
 #include "app/core/sekrety/storage_health.h"
 

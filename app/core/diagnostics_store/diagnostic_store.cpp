@@ -50,7 +50,7 @@ QCoro::Task<> DiagnosticStore::_chained(std::function<QCoro::Task<>()> operation
     _scheduleMaintenance();
     if (failure) std::rethrow_exception(failure);
   };
-  QCoro::Task<> queued = _chain.run(std::move(step));
+  QCoro::Task<> queued = _chain.run<void>(std::move(step));
   co_await std::move(queued);
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/core/diagnostics_store/diagnostic_journal.h"
-#include "app/core/diagnostics_store/operation_chain.h"
+#include "app/core/foundation/serial_chain.h"
 #include "app/core/diagnostics_store/store_timer.h"
 
 namespace orvantis {
@@ -56,7 +56,7 @@ class DiagnosticStore {
   std::function<std::chrono::system_clock::time_point()> _clock;
   StoreTimerFactory _timers;
   std::unique_ptr<StoreTimer> _maintenance;
-  OperationChain _chain;
+  SerialChain _chain;
   bool _closed = false;
   bool _pruneFailed = false;
 };

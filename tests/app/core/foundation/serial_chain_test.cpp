@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/cookies/serial_chain.h"
+#include "app/core/foundation/serial_chain.h"
 #include "tests/app/core/sekrety/caught.h"
 
-namespace orvantis::cookies {
+namespace orvantis {
 namespace {
 
 using Gate = orvantis::detail::Completion;
@@ -56,4 +56,4 @@ TEST(SerialChainTest, AFailureReachesOnlyItsCallerAndTheNextActionStillRuns) {
 }
 
 }  // namespace
-}  // namespace orvantis::cookies
+}  // namespace orvantis
