@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <memory>
 
 #include "app/core/api/api_error.h"
 #include "app/core/api/request_deadline.h"
@@ -38,15 +39,26 @@ QCoro::Task<ApiExchange> ApiTransport::send(ApiRequest request, const CancelToke
   networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
   if (!request.cookieHeader.isEmpty()) networkRequest.setRawHeader("Cookie", request.cookieHeader);
+  for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
 
   QNetworkReply* reply = manager_.sendCustomRequest(networkRequest, request.method, request.body);
   const auto* deadline = new RequestDeadline(reply, connectTimeout_, receiveTimeout_);
   if (cancel != nullptr) QObject::connect(cancel, &CancelToken::cancelled, reply, &QNetworkReply::abort);
+  auto tooLarge = std::make_shared<bool>(false);
+  if (bodyLimit_) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, tooLarge, limit = *bodyLimit_](qint64 received, qint64) {
+                       if (received <= limit || *tooLarge) return;
+                       *tooLarge = true;
+                       reply->abort();
+                     });
+  }
 
   co_await qCoro(reply).waitForFinished();
   // Resumed inside the reply's finished(): it may only go later.
   reply->deleteLater();
   throwIfCancelled(cancel);
+  if (*tooLarge) throw ApiFormatError("answer too large");
   if (!isAnswer(*reply)) throw TransportError(reply->error(), deadline->expired());
 
   ApiExchange exchange;

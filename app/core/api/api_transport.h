@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 #include "app/core/api/cancel_token.h"
 
@@ -21,8 +22,10 @@ namespace orvantis::api {
 struct ApiRequest {
   QByteArray method;
   QUrl url;
-  QByteArray body;
-  QByteArray cookieHeader;
+  QByteArray body{};
+  QByteArray cookieHeader{};
+  // Further headers, e.g. the device identity of subscription downloads.
+  QList<std::pair<QByteArray, QByteArray>> headers{};
 };
 
 struct ApiExchange {
@@ -41,11 +44,16 @@ class ApiTransport {
   // `cancel` was cancelled first.
   QCoro::Task<ApiExchange> send(ApiRequest request, const CancelToken* cancel);
 
+  // Ends any answer whose body grows beyond `bytes`; `send` then throws
+  // ApiFormatError "answer too large". Unlimited by default.
+  void setBodyLimit(qint64 bytes) { bodyLimit_ = bytes; }
+
  private:
   QNetworkAccessManager manager_;
   QSslConfiguration tls_;
   std::chrono::milliseconds connectTimeout_;
   std::chrono::milliseconds receiveTimeout_;
+  std::optional<qint64> bodyLimit_;
 };
 
 }  // namespace orvantis::api

@@ -45,9 +45,14 @@ std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, const 
   return optionalTruncated(object, key);
 }
 
-bool boolOr(const nlohmann::json& object, const char* key, bool fallback) {
+std::optional<bool> optionalBool(const nlohmann::json& object, const char* key) {
   const nlohmann::json* value = member(object, key);
-  return value != nullptr && value->is_boolean() ? value->get<bool>() : fallback;
+  if (value == nullptr || !value->is_boolean()) return std::nullopt;
+  return value->get<bool>();
+}
+
+bool boolOr(const nlohmann::json& object, const char* key, bool fallback) {
+  return optionalBool(object, key).value_or(fallback);
 }
 
 bool exactlyTrue(const nlohmann::json& object, const char* key) { return boolOr(object, key, false); }

@@ -16,6 +16,7 @@ QString textOr(const nlohmann::json& object, const char* key, const QString& fal
 std::optional<std::int64_t> optionalTruncated(const nlohmann::json& object, const char* key);
 // Only an integer number.
 std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, const char* key);
+std::optional<bool> optionalBool(const nlohmann::json& object, const char* key);
 bool boolOr(const nlohmann::json& object, const char* key, bool fallback);
 // True only when the member is exactly true.
 bool exactlyTrue(const nlohmann::json& object, const char* key);

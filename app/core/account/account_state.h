@@ -1,0 +1,57 @@
+#pragma once
+// What the application knows about the account: one immutable value, and
+// the view of it that screens watch (loading, the value, or a failure).
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "app/core/api/group_invitations.h"
+#include "app/core/api/orvantis_devices.h"
+#include "app/core/api/orvantis_subscription.h"
+#include "app/core/api/orvantis_user.h"
+#include "app/core/groups/group_subscription_read.h"
+
+namespace orvantis::account {
+
+enum class GroupPreviewStatus { loading, loaded, error };
+
+struct AccountState {
+  std::optional<api::OrvantisUser> user{};
+  // The personal record as the service gave it; on the personal path only
+  // when it carries a link.
+  std::optional<api::OrvantisSubscription> subscription{};
+  std::optional<api::OrvantisDevices> devices{};
+  std::optional<groups::GroupSubscriptionRead> group{};
+  // None when group reading is off.
+  std::optional<GroupPreviewStatus> groupPreviewStatus{};
+  bool groupSubscriptionsEnabled = false;
+  std::optional<std::vector<api::GroupIncomingInvitation>> invitations{};
+  bool invitationSubmitted = false;
+  // The saved link of a sign-in by subscription link.
+  std::optional<QString> subscriptionLink{};
+  // The subscription could not be downloaded or verified this time.
+  bool subscriptionUnavailable = false;
+  // The service could not be reached and nothing is saved.
+  bool unreachable = false;
+
+  static AccountState signedOut() { return {}; }
+  static AccountState unreachableState() { return {.unreachable = true}; }
+  // No user, no link, not unreachable.
+  bool isSignedOut() const { return !user && !subscriptionLink && !unreachable; }
+  bool isUnreachableState() const;
+};
+
+// The account as screens see it.
+struct AccountView {
+  enum class Phase { loading, data, error };
+  Phase phase = Phase::loading;
+  AccountState data;  // the value for `data`
+  QString error;      // a message fit for the screen, for `error`
+
+  static AccountView loading() { return {}; }
+  static AccountView of(AccountState state) { return {Phase::data, std::move(state), {}}; }
+  static AccountView failed(QString message) { return {Phase::error, {}, std::move(message)}; }
+};
+
+}  // namespace orvantis::account

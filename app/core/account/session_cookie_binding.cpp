@@ -1,0 +1,59 @@
+#include "app/core/account/session_cookie_binding.h"
+
+#include <QObject>
+
+#include "app/core/api/api_error.h"
+
+namespace orvantis::account {
+
+QCoro::Task<api::LoadedCookies> SessionCookieBinding::load(QUrl url) {
+  cookies::SessionRequest request(std::move(url));
+  QByteArray header = co_await manager_.loadCookies(request);
+  co_return api::LoadedCookies{std::move(header), static_cast<std::uint64_t>(request.epoch.value_or(0))};
+}
+
+QCoro::Task<> SessionCookieBinding::save(QUrl url, QList<QNetworkCookie> cookies, std::uint64_t epoch,
+                                         const api::CancelToken* cancel) {
+  cookies::SessionRequest request(url);
+  request.epoch = static_cast<qint64>(epoch);
+  if (cancel != nullptr && cancel->isCancelled()) request.cancel.cancel();
+  // The client hands over only answers to the request's own URL, redirects
+  // never: the answer stands for a plain response of that origin.
+  cookies::SessionResponse response{.status = 200, .finalUrl = std::move(url), .cookies = std::move(cookies)};
+  co_await manager_.saveCookies(request, std::move(response));
+}
+
+QCoro::Task<bool> SessionCookieBinding::hasAccountSession(QUrl url) {
+  const bool found = co_await manager_.hasAccountSession(std::move(url));
+  co_return found;
+}
+
+QCoro::Task<std::optional<QString>> SessionCookieBinding::refreshTokenFor(QUrl url) {
+  std::optional<QString> token = co_await manager_.refreshTokenFor(std::move(url));
+  co_return token;
+}
+
+QCoro::Task<> SessionCookieBinding::operation(std::function<QCoro::Task<>()> action, bool rollbackOnFailure,
+                                              const api::CancelToken* cancel) {
+  cookies::CancelToken token;
+  QMetaObject::Connection link;
+  if (cancel != nullptr) {
+    if (cancel->isCancelled()) token.cancel();
+    link = QObject::connect(cancel, &api::CancelToken::cancelled, cancel, [token]() mutable { token.cancel(); });
+  }
+  std::exception_ptr failure;
+  try {
+    auto run = manager_.operation<void>(token, std::move(action), rollbackOnFailure);
+    co_await std::move(run);
+  } catch (const cookies::CancelledError&) {
+    failure = std::make_exception_ptr(api::ApiCancelled());
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  QObject::disconnect(link);
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SessionCookieBinding::clear() { co_await manager_.clear(); }
+
+}  // namespace orvantis::account

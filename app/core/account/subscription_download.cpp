@@ -1,0 +1,105 @@
+#include "app/core/account/subscription_download.h"
+
+#include <QUrl>
+#include <chrono>
+#include <vector>
+
+#include "app/core/account/subscription_links.h"
+#include "app/core/api/api_error.h"
+#include "app/core/api/transport_error.h"
+#include "app/core/diagnostics/diagnostics.h"
+#include "app/core/security_boundaries/url_policy.h"
+
+namespace orvantis::account {
+namespace {
+
+using std::chrono::milliseconds;
+
+void note(DiagnosticCode code, DiagnosticRoute route, std::exception_ptr error = {}) {
+  Diagnostics::current().record(DiagnosticSource::forms, code,
+                                {.stage = DiagnosticStage::read,
+                                 .error = std::move(error),
+                                 .action = DiagnosticAction::subscription,
+                                 .route = route});
+}
+
+// A failure that says the subscription host could not be reached at all.
+bool unreachable(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const api::TransportError& transport) {
+    return transport.timedOut() || transport.socketFailure();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+SubscriptionDownload::SubscriptionDownload(Setup setup)
+    : setup_(std::move(setup)),
+      transport_(setup_.settings.tls(), milliseconds(8000), milliseconds(12000)),
+      window_(setup_.clock) {
+  transport_.setBodyLimit(kSubscriptionBodyLimit);
+}
+
+QCoro::Task<std::optional<QString>> SubscriptionDownload::fetch(QString url, const api::CancelToken* cancel) {
+  // The service names the link; only a link on its own hosts is fetched.
+  if (!security::UrlPolicy::subscription(url, setup_.hosts)) {
+    note(DiagnosticCode::rejected, DiagnosticRoute::unknown);
+    co_return std::nullopt;
+  }
+  const std::optional<QString> mirror = subscriptionViaCdn(url, setup_.hosts);
+  std::vector<QString> candidates{url};
+  if (mirror) {
+    const bool cdnFirst = window_.preferCdn() || (setup_.apiPrefersCdn && setup_.apiPrefersCdn());
+    candidates = cdnFirst ? std::vector<QString>{*mirror, url} : std::vector<QString>{url, *mirror};
+  }
+  for (const QString& candidate : candidates) {
+    api::throwIfCancelled(cancel);
+    auto attempt = _try(candidate, candidate == url, mirror.has_value(), cancel);
+    std::optional<QString> text = co_await std::move(attempt);
+    api::throwIfCancelled(cancel);
+    if (text) co_return text;
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> SubscriptionDownload::_try(QString candidate, bool isGivenLink, bool hasMirror,
+                                                               const api::CancelToken* cancel) {
+  const QUrl url(candidate);
+  const DiagnosticRoute route =
+      authorityMatches(url, setup_.hosts.cdn) ? DiagnosticRoute::cdn : DiagnosticRoute::direct;
+  api::ApiRequest request{.method = "GET", .url = url, .headers = setup_.identity};
+  request.headers.prepend({QByteArrayLiteral("User-Agent"), QByteArrayLiteral("orvantis/1.0")});
+  std::exception_ptr failure;
+  api::ApiExchange exchange;
+  try {
+    auto sending = transport_.send(std::move(request), cancel);
+    exchange = co_await std::move(sending);
+  } catch (const api::ApiCancelled&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure && exchange.status >= 300) {
+    // A redirect is refused like an error: the text must come from the link itself.
+    failure = std::make_exception_ptr(api::OrvantisApiException(
+        api::ApiErrorKind::server, "HTTP " + std::to_string(exchange.status), exchange.status));
+  }
+  if (failure) {
+    if (isGivenLink && hasMirror && unreachable(failure)) window_.directFailed();
+    note(DiagnosticCode::degraded, route, failure);
+    co_return std::nullopt;
+  }
+  if (isGivenLink && hasMirror) window_.clear();
+  const QString text = QString::fromUtf8(exchange.body);
+  if (!setup_.importable(text)) {
+    note(DiagnosticCode::rejected, route);
+    co_return std::nullopt;
+  }
+  note(DiagnosticCode::succeeded, route);
+  co_return text;
+}
+
+}  // namespace orvantis::account

@@ -1,0 +1,54 @@
+#pragma once
+// Downloads a subscription text from the link the service gave, or from its
+// CDN mirror when the subscription host cannot be reached: a separate HTTPS
+// client (8 s to connect, 12 s to answer), the device identity headers, no
+// redirects, at most 16 MiB. A text counts only when it gives servers.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "app/core/account/device_identity.h"
+#include "app/core/api/api_settings.h"
+#include "app/core/api/api_transport.h"
+#include "app/core/api/cancel_token.h"
+#include "app/core/api/cdn_fallback_window.h"
+#include "app/core/security_boundaries/service_hosts.h"
+
+namespace orvantis::account {
+
+inline constexpr qint64 kSubscriptionBodyLimit = 16 * 1024 * 1024;
+
+class SubscriptionDownload {
+ public:
+  struct Setup {
+    api::ApiSettings settings;  // trust; the time-outs of downloads are fixed
+    security::ServiceHosts hosts;
+    HeaderList identity;
+    // Whether a text would give servers.
+    std::function<bool(const QString&)> importable;
+    // Whether the API client currently prefers its CDN route.
+    std::function<bool()> apiPrefersCdn;
+    api::CdnFallbackWindow::Clock clock{};
+  };
+
+  explicit SubscriptionDownload(Setup setup);
+
+  // The first importable text of the link's candidates; none when every
+  // candidate failed or gave nothing usable. Throws ApiCancelled only.
+  QCoro::Task<std::optional<QString>> fetch(QString url, const api::CancelToken* cancel);
+
+  bool importable(const QString& text) const { return setup_.importable(text); }
+  const api::CdnFallbackWindow& window() const { return window_; }
+
+ private:
+  // One candidate: the text when importable; none otherwise.
+  QCoro::Task<std::optional<QString>> _try(QString candidate, bool isGivenLink, bool hasMirror,
+                                           const api::CancelToken* cancel);
+
+  Setup setup_;
+  api::ApiTransport transport_;
+  api::CdnFallbackWindow window_;
+};
+
+}  // namespace orvantis::account
