@@ -1,26 +1,71 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the dev preset and starts Orvantis against
-# the local service on loopback (started here, stopped when the app ends).
+# the local service and three demo VLESS servers on loopback. Everything
+# started here is stopped when the app ends, on Ctrl+C or on SIGTERM.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --preset dev >/dev/null
-cmake --build --preset dev -j 2 --target orvantis orvantis_devservice
+cmake --build --preset dev -j 2 --target orvantis orvantis_devservice xray_compat
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found. Start it inside a virtual one:  xvfb-run -a scripts/run.sh" >&2
   exit 1
 fi
 
-# The dev build trusts this service's CA and knows its keys and ports.
-build/dev/bin/orvantis_devservice --state-dir build/dev/dev-service \
-  --primary 127.0.0.1:47443 --cdn 127.0.0.2:47443 --subscription 127.0.0.1:47444 \
-  > build/dev/dev-service/run.log 2>&1 &
-service=$!
-trap 'kill "$service" 2>/dev/null; wait "$service" 2>/dev/null || true' EXIT INT TERM
-echo "local service: https://127.0.0.1:47443 (log: build/dev/dev-service/run.log)"
-echo "demo account: demo@orvantis.test / orvantis-demo-1"
+bin=build/dev/bin
+service_dir=build/dev/dev-service
+servers_dir=build/dev/demo-servers
 
-build/dev/bin/orvantis "$@"
+# Started here, stopped in the reverse order: the app before what it uses.
+started=()
+stop_started() {
+  trap '' INT TERM HUP  # a second Ctrl+C or group kill must not cut this short
+  local i
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+    kill -TERM "${started[i]}" 2>/dev/null || true
+    wait "${started[i]}" 2>/dev/null || true
+  done
+}
+trap stop_started EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+# Waits up to 20 s until the command succeeds while process $1 lives.
+wait_until() {
+  local pid="$1" tries=200
+  shift
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null && ((--tries > 0)) || return 1
+    sleep 0.1
+  done
+}
+
+# The dev build trusts this service's CA and knows its keys and ports.
+"$bin/orvantis_devservice" --state-dir "$service_dir" \
+  --primary 127.0.0.1:47443 --cdn 127.0.0.2:47443 --subscription 127.0.0.1:47444 \
+  > "$service_dir/run.log" 2>&1 &
+started+=("$!")
+if ! wait_until "$!" grep -qs '"event":"ready"' "$service_dir/run.log"; then
+  echo "The local service did not start; see $service_dir/run.log" >&2
+  exit 1
+fi
+echo "local service: https://127.0.0.1:47443 (log: $service_dir/run.log)"
+
+tools/demo-servers/demo-servers.sh --core "$bin/xray" --state-dir "$servers_dir" &
+started+=("$!")
+if ! wait_until "$!" test -e "$servers_dir/ready"; then
+  echo "The demo servers did not start; see $servers_dir/*.log" >&2
+  exit 1
+fi
+
+echo "demo account: demo@orvantis.test / orvantis-demo-1"
+echo "Ctrl+C or closing the window stops everything started here."
+
+"$bin/orvantis" "$@" &
+started+=("$!")
+status=0
+wait "$!" || status=$?
+exit "$status"

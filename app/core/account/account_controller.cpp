@@ -86,9 +86,12 @@ QCoro::Task<bool> AccountController::_perform(Action action, Token token, Option
   std::function<QCoro::Task<AccountState>()> step = [this, token, inSession,
                                                      options]() -> QCoro::Task<AccountState> {
     _check(token);
-    AccountState state = options.readOnlySession
-                             ? co_await services_.api.existingSessionOperation<AccountState>(token.get(), inSession)
-                             : co_await services_.api.sessionOperation<AccountState>(token.get(), inSession);
+    // One named task, never a co_await inside a conditional: gcc 12 destroys
+    // such temporaries twice.
+    auto running = options.readOnlySession
+                       ? services_.api.existingSessionOperation<AccountState>(token.get(), inSession)
+                       : services_.api.sessionOperation<AccountState>(token.get(), inSession);
+    AccountState state = co_await std::move(running);
     _check(token);
     co_return state;
   };
@@ -296,6 +299,7 @@ QCoro::Task<> AccountController::signOut() {
     }
     try {
       services_.vpn.clearSubscription();
+      co_await services_.vpn.subscriptionStored();
     } catch (...) {
       failed(DiagnosticStage::delete_);
     }

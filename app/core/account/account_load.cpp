@@ -145,6 +145,7 @@ QCoro::Task<> AccountController::_forgetServers() {
     failure = std::current_exception();
   }
   services_.vpn.clearSubscription();
+  co_await services_.vpn.subscriptionStored();
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -37,6 +37,8 @@ QCoro::Task<> AccountController::_commitSubscription(QString text, Token token, 
   // The last moment the operation can still be abandoned without effect.
   _check(token);
   services_.vpn.setSubscription(text);
+  // Committed means kept: a restart right after still finds these servers.
+  co_await services_.vpn.subscriptionStored();
   committedDigest_ = textDigest(text);
   if (verifiedGroup != nullptr && verifiedUser != nullptr) {
     if (const std::optional<QString> marker = groupProfileMarker(*verifiedUser, *verifiedGroup, text)) {

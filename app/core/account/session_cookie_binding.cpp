@@ -8,7 +8,8 @@ namespace orvantis::account {
 
 QCoro::Task<api::LoadedCookies> SessionCookieBinding::load(QUrl url) {
   cookies::SessionRequest request(std::move(url));
-  QByteArray header = co_await manager_.loadCookies(request);
+  auto loading = manager_.loadCookies(request);
+  QByteArray header = co_await std::move(loading);
   co_return api::LoadedCookies{std::move(header), static_cast<std::uint64_t>(request.epoch.value_or(0))};
 }
 
@@ -20,20 +21,24 @@ QCoro::Task<> SessionCookieBinding::save(QUrl url, QList<QNetworkCookie> cookies
   // The client hands over only answers to the request's own URL, redirects
   // never: the answer stands for a plain response of that origin.
   cookies::SessionResponse response{.status = 200, .finalUrl = std::move(url), .cookies = std::move(cookies)};
-  co_await manager_.saveCookies(request, std::move(response));
+  auto saving = manager_.saveCookies(request, std::move(response));
+  co_await std::move(saving);
 }
 
 QCoro::Task<bool> SessionCookieBinding::hasAccountSession(QUrl url) {
-  const bool found = co_await manager_.hasAccountSession(std::move(url));
+  auto asking = manager_.hasAccountSession(std::move(url));
+  const bool found = co_await std::move(asking);
   co_return found;
 }
 
 QCoro::Task<std::optional<QString>> SessionCookieBinding::refreshTokenFor(QUrl url) {
-  std::optional<QString> token = co_await manager_.refreshTokenFor(std::move(url));
+  auto reading = manager_.refreshTokenFor(std::move(url));
+  std::optional<QString> token = co_await std::move(reading);
   co_return token;
 }
 
-QCoro::Task<> SessionCookieBinding::operation(std::function<QCoro::Task<>()> action, bool rollbackOnFailure,
+QCoro::Task<> SessionCookieBinding::operation(std::function<QCoro::Task<>()> action,
+                                              std::function<bool()> rollbackOnFailure,
                                               const api::CancelToken* cancel) {
   cookies::CancelToken token;
   QMetaObject::Connection link;
@@ -43,7 +48,8 @@ QCoro::Task<> SessionCookieBinding::operation(std::function<QCoro::Task<>()> act
   }
   std::exception_ptr failure;
   try {
-    auto run = manager_.operation<void>(token, std::move(action), rollbackOnFailure);
+    const bool snapshot = static_cast<bool>(rollbackOnFailure);
+    auto run = manager_.operation<void>(token, std::move(action), snapshot, std::move(rollbackOnFailure));
     co_await std::move(run);
   } catch (const cookies::CancelledError&) {
     failure = std::make_exception_ptr(api::ApiCancelled());

@@ -20,7 +20,7 @@ class SessionCookieBinding : public api::SessionCookies {
   QCoro::Task<std::optional<QString>> refreshTokenFor(QUrl url) override;
   // A cancellation of `cancel` reaches the manager's operation; the
   // manager's own cancellation surfaces as the client's ApiCancelled.
-  QCoro::Task<> operation(std::function<QCoro::Task<>()> action, bool rollbackOnFailure,
+  QCoro::Task<> operation(std::function<QCoro::Task<>()> action, std::function<bool()> rollbackOnFailure,
                           const api::CancelToken* cancel) override;
   QCoro::Task<> clear() override;
 

@@ -109,8 +109,13 @@ QCoro::Task<> OrvantisApi::confirmPasswordRecovery(QString email, QString code, 
 QCoro::Task<bool> OrvantisApi::hasSavedAccountSession() {
   std::exception_ptr failure;
   try {
-    co_return co_await cookies_.hasAccountSession(meUrlOf(_directOrigin)) ||
-        co_await cookies_.hasAccountSession(meUrlOf(cdnBase_));
+    const QUrl direct = meUrlOf(_directOrigin);
+    auto onDirect = cookies_.hasAccountSession(direct);
+    if (co_await std::move(onDirect)) co_return true;
+    const QUrl cdn = meUrlOf(cdnBase_);
+    auto onCdn = cookies_.hasAccountSession(cdn);
+    const bool found = co_await std::move(onCdn);
+    co_return found;
   } catch (...) {
     failure = std::current_exception();
   }

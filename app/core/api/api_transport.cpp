@@ -59,7 +59,7 @@ QCoro::Task<ApiExchange> ApiTransport::send(ApiRequest request, const CancelToke
   reply->deleteLater();
   throwIfCancelled(cancel);
   if (*tooLarge) throw ApiFormatError("answer too large");
-  if (!isAnswer(*reply)) throw TransportError(reply->error(), deadline->expired());
+  if (!isAnswer(*reply)) throw TransportError(reply->error(), deadline->expired(), deadline->sent());
 
   ApiExchange exchange;
   exchange.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -1,6 +1,10 @@
 #include "app/core/api/cancel_token.h"
 
+#include <QCoroSignal>
+#include <memory>
+
 #include "app/core/api/api_error.h"
+#include "app/core/foundation/async_helpers.h"
 
 namespace orvantis::api {
 
@@ -12,6 +16,42 @@ void CancelToken::cancel() {
 
 void throwIfCancelled(const CancelToken* token) {
   if (token != nullptr && token->isCancelled()) throw ApiCancelled();
+}
+
+namespace {
+
+struct Outcome {
+  bool done = false;
+  std::exception_ptr error;
+  detail::Completion finished;
+};
+
+QCoro::Task<> runInto(QCoro::Task<> task, std::shared_ptr<Outcome> outcome) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    outcome->error = std::current_exception();
+  }
+  outcome->done = true;
+  emit outcome->finished.finished();
+}
+
+}  // namespace
+
+QCoro::Task<> awaitUnlessCancelled(QCoro::Task<> task, const CancelToken* token) {
+  throwIfCancelled(token);
+  auto outcome = std::make_shared<Outcome>();
+  runInto(std::move(task), outcome);
+  if (!outcome->done) {
+    QMetaObject::Connection link;
+    if (token != nullptr) {
+      link = QObject::connect(token, &CancelToken::cancelled, &outcome->finished, &detail::Completion::finished);
+    }
+    co_await qCoro(&outcome->finished, &detail::Completion::finished);
+    QObject::disconnect(link);
+  }
+  throwIfCancelled(token);
+  if (outcome->error) std::rethrow_exception(outcome->error);
 }
 
 }  // namespace orvantis::api

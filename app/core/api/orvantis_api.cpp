@@ -84,18 +84,22 @@ QCoro::Task<nlohmann::json> OrvantisApi::_send(QString path, SendOptions options
         DiagnosticSource::api, DiagnosticCode::failed,
         {.stage = stage, .error = failure, .operation = operation, .action = action, .route = route});
     std::optional<OrvantisApiException> mapped;
+    bool unsent = false;
     try {
       std::rethrow_exception(failure);
     } catch (const OrvantisApiException& own) {
       mapped = own;
     } catch (const TransportError& transport) {
       mapped = networkFailure(transport, settings_.serviceDomain);
+      unsent = transport.provablyUnsent();
     } catch (...) {
     }
     if (!mapped) std::rethrow_exception(failure);
     const bool transportKind = isTransportKind(mapped->kind());
     if (!viaCdn && transportKind) cdnWindow_.directFailed();
-    if (options.allowCdnFallbackOnTransportError && !onCdnRoute_ && transportKind) {
+    // A change the service may already have received is never sent twice.
+    const bool repeatable = options.method == "GET" || unsent;
+    if (options.allowCdnFallbackOnTransportError && !onCdnRoute_ && transportKind && repeatable) {
       _perekluchitsyaNaCdn();
       co_return co_await _send(path, options);
     }
@@ -174,7 +178,8 @@ QCoro::Task<ApiExchange> OrvantisApi::_exchange(QUrl url, const SendOptions& opt
   if (exchange.setCookies.isEmpty() || redirect || !sameOrigin(exchange.finalUrl, url)) co_return exchange;
   std::exception_ptr failure;
   try {
-    co_await cookies_.save(url, exchange.setCookies, cookies.epoch, options.cancel);
+    auto saving = cookies_.save(url, exchange.setCookies, cookies.epoch, options.cancel);
+    co_await std::move(saving);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -185,7 +190,9 @@ QCoro::Task<ApiExchange> OrvantisApi::_exchange(QUrl url, const SendOptions& opt
 QCoro::Task<LoadedCookies> OrvantisApi::_loadCookies(QUrl url) {
   std::exception_ptr failure;
   try {
-    co_return co_await cookies_.load(url);
+    auto loading = cookies_.load(url);
+    LoadedCookies loaded = co_await std::move(loading);
+    co_return loaded;
   } catch (...) {
     failure = std::current_exception();
   }
@@ -225,8 +232,14 @@ QCoro::Task<> OrvantisApi::_ensureSavedSessionRoute(const CancelToken* cancel) {
 }
 
 QCoro::Task<> OrvantisApi::_restoreSavedSessionRoute() {
-  if (onCdnRoute_ || co_await cookies_.hasAccountSession(meUrlOf(_directOrigin))) co_return;
-  if (co_await cookies_.hasAccountSession(meUrlOf(cdnBase_))) _perekluchitsyaNaCdn();
+  // Named locals: gcc 12 destroys temporaries inside a co_await expression twice.
+  if (onCdnRoute_) co_return;
+  const QUrl direct = meUrlOf(_directOrigin);
+  auto onDirect = cookies_.hasAccountSession(direct);
+  if (co_await std::move(onDirect)) co_return;
+  const QUrl cdn = meUrlOf(cdnBase_);
+  auto onCdn = cookies_.hasAccountSession(cdn);
+  if (co_await std::move(onCdn)) _perekluchitsyaNaCdn();
 }
 
 QCoro::Task<bool> OrvantisApi::_tryRefresh(const CancelToken* cancel, std::uint64_t generation,
@@ -234,22 +247,27 @@ QCoro::Task<bool> OrvantisApi::_tryRefresh(const CancelToken* cancel, std::uint6
   throwIfCancelled(cancel);
   // Another request renewed the session after this one was sent.
   if (generation != sessionGeneration_) co_return true;
-  std::function<QCoro::Task<>()> rotation = [this, cancel, operation] { return _rotateInto(cancel, operation); };
-  co_await refreshInFlight_.run(std::move(rotation));
-  throwIfCancelled(cancel);
+  // The rotation is shared by every request that met the 401: it runs under
+  // no caller's token (the transport's deadlines bound it), and each caller
+  // stops waiting on its own token.
+  std::function<QCoro::Task<>()> rotation = [this, operation] { return _rotateInto(operation); };
+  if (!refreshInFlight_.running()) rotationStarter_ = cancel;
+  auto shared = refreshInFlight_.run(std::move(rotation));
+  co_await awaitUnlessCancelled(std::move(shared), cancel);
   co_return rotationSucceeded_;
 }
 
-QCoro::Task<> OrvantisApi::_rotateInto(const CancelToken* cancel, DiagnosticOperation operation) {
-  rotationSucceeded_ = co_await _rotateSession(cancel, std::move(operation));
+QCoro::Task<> OrvantisApi::_rotateInto(DiagnosticOperation operation) {
+  auto rotating = _rotateSession(std::move(operation));
+  rotationSucceeded_ = co_await std::move(rotating);
 }
 
-QCoro::Task<bool> OrvantisApi::_rotateSession(const CancelToken* cancel, DiagnosticOperation operation) {
+QCoro::Task<bool> OrvantisApi::_rotateSession(DiagnosticOperation operation) {
   std::exception_ptr failure;
   try {
     auto request =
         _send(QString::fromLatin1("/auth/refresh"),
-              {.method = "POST", .retryOnUnauthorized = false, .cancel = cancel, .diagnosticOperation = operation});
+              {.method = "POST", .retryOnUnauthorized = false, .diagnosticOperation = operation});
     co_await std::move(request);
   } catch (...) {
     failure = std::current_exception();
@@ -258,13 +276,14 @@ QCoro::Task<bool> OrvantisApi::_rotateSession(const CancelToken* cancel, Diagnos
   if (failure && statusOf(failure) == 405 && onCdnRoute_) {
     failure = nullptr;
     try {
-      co_await _sealedRefresh(cancel, operation);
+      co_await _sealedRefresh(operation);
     } catch (...) {
       failure = std::current_exception();
     }
   }
   if (!failure) {
     ++sessionGeneration_;
+    if (operationToken_ == nullptr || rotationStarter_ != operationToken_) ++foreignRotations_;
     co_return true;
   }
   // The session is gone.
@@ -272,12 +291,13 @@ QCoro::Task<bool> OrvantisApi::_rotateSession(const CancelToken* cancel, Diagnos
   std::rethrow_exception(failure);
 }
 
-QCoro::Task<> OrvantisApi::_sealedRefresh(const CancelToken* cancel, DiagnosticOperation operation) {
-  throwIfCancelled(cancel);
+QCoro::Task<> OrvantisApi::_sealedRefresh(DiagnosticOperation operation) {
   std::optional<QString> refreshToken;
   std::exception_ptr failure;
   try {
-    refreshToken = co_await cookies_.refreshTokenFor(urlOf(_base(), QString::fromLatin1("/auth/refresh")));
+    const QUrl refreshUrl = urlOf(_base(), QString::fromLatin1("/auth/refresh"));
+    auto reading = cookies_.refreshTokenFor(refreshUrl);
+    refreshToken = co_await std::move(reading);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -296,7 +316,7 @@ QCoro::Task<> OrvantisApi::_sealedRefresh(const CancelToken* cancel, DiagnosticO
   const std::string token = sealed::SealedRequest::sealTo(
       settings_.sealingPublicKey, "refresh", nlohmann::ordered_json{{"refresh_token", refreshToken->toStdString()}});
   auto request = _send(QString::fromLatin1("/sealed/") + QString::fromStdString(token),
-                       {.retryOnUnauthorized = false, .cancel = cancel, .diagnosticOperation = operation});
+                       {.retryOnUnauthorized = false, .diagnosticOperation = operation});
   co_await std::move(request);
   returnToDirect_ = false;
 }

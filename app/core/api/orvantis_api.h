@@ -132,25 +132,42 @@ class OrvantisApi {
   QCoro::Task<> _ensureSavedSessionRoute(const CancelToken* cancel);
   QCoro::Task<> _restoreSavedSessionRoute();
   QCoro::Task<bool> _tryRefresh(const CancelToken* cancel, std::uint64_t generation, DiagnosticOperation operation);
-  QCoro::Task<> _rotateInto(const CancelToken* cancel, DiagnosticOperation operation);
-  QCoro::Task<bool> _rotateSession(const CancelToken* cancel, DiagnosticOperation operation);
-  QCoro::Task<> _sealedRefresh(const CancelToken* cancel, DiagnosticOperation operation);
+  QCoro::Task<> _rotateInto(DiagnosticOperation operation);
+  QCoro::Task<bool> _rotateSession(DiagnosticOperation operation);
+  QCoro::Task<> _sealedRefresh(DiagnosticOperation operation);
   // Plain sign-in or registration on the primary host, sealed on the CDN.
   QCoro::Task<nlohmann::json> _vhodIliZapechatannyy(std::string action, const CancelToken* cancel, QString plainPath,
                                                     nlohmann::ordered_json body);
 
   QUrl _base() const { return onCdnRoute_ ? cdnBase_ : _directOrigin; }
 
+  // The operation's requests carry its token; a session rotation started by
+  // any other request while it runs is kept even when the operation fails.
   template <typename T>
   QCoro::Task<T> _guarded(const CancelToken* cancel, std::function<QCoro::Task<T>()> action, bool rollback) {
-    if constexpr (std::is_void_v<T>) {
-      co_await cookies_.operation(std::move(action), rollback, cancel);
-    } else {
-      auto result = std::make_shared<std::optional<T>>();
-      std::function<QCoro::Task<>()> step = [result, action] { return _keep<T>(action, result); };
-      co_await cookies_.operation(std::move(step), rollback, cancel);
-      co_return std::move(**result);
+    std::function<bool()> rollbackOnFailure;
+    if (rollback) {
+      const std::uint64_t foreignAtStart = foreignRotations_;
+      rollbackOnFailure = [this, foreignAtStart] { return foreignRotations_ == foreignAtStart; };
     }
+    operationToken_ = cancel;
+    std::exception_ptr failure;
+    auto result = std::make_shared<std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>>();
+    try {
+      if constexpr (std::is_void_v<T>) {
+        auto running = cookies_.operation(std::move(action), std::move(rollbackOnFailure), cancel);
+        co_await std::move(running);
+      } else {
+        std::function<QCoro::Task<>()> step = [result, action] { return _keep<T>(action, result); };
+        auto running = cookies_.operation(std::move(step), std::move(rollbackOnFailure), cancel);
+        co_await std::move(running);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (operationToken_ == cancel) operationToken_ = nullptr;
+    if (failure) std::rethrow_exception(failure);
+    if constexpr (!std::is_void_v<T>) co_return std::move(**result);
   }
   // Runs `action` into `out`; the frame owns both, whoever holds the task.
   template <typename T>
@@ -171,6 +188,12 @@ class OrvantisApi {
   SingleFlight refreshInFlight_;
   bool rotationSucceeded_ = false;
   std::uint64_t sessionGeneration_ = 0;
+  // The token of the running session operation, and of the request that
+  // started the running rotation.
+  const CancelToken* operationToken_ = nullptr;
+  const CancelToken* rotationStarter_ = nullptr;
+  // Rotations started outside the running session operation.
+  std::uint64_t foreignRotations_ = 0;
 };
 
 }  // namespace orvantis::api

@@ -12,7 +12,10 @@ RequestDeadline::RequestDeadline(QNetworkReply* reply, std::chrono::milliseconds
     reply->abort();
   });
   const auto restartReceive = [this, receiveTimeout] { timer_.start(receiveTimeout); };
-  connect(reply, &QNetworkReply::requestSent, this, restartReceive);
+  connect(reply, &QNetworkReply::requestSent, this, [this, restartReceive] {
+    sent_ = true;
+    restartReceive();
+  });
   connect(reply, &QNetworkReply::metaDataChanged, this, restartReceive);
   connect(reply, &QNetworkReply::readyRead, this, restartReceive);
   connect(reply, &QNetworkReply::finished, &timer_, &QTimer::stop);

@@ -17,10 +17,14 @@ class RequestDeadline : public QObject {
                   std::chrono::milliseconds receiveTimeout);
 
   bool expired() const { return expired_; }
+  // The request left in whole (Qt's requestSent); before that the service
+  // cannot have seen it.
+  bool sent() const { return sent_; }
 
  private:
   QTimer timer_;
   bool expired_ = false;
+  bool sent_ = false;
 };
 
 }  // namespace orvantis::api

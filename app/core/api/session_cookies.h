@@ -47,9 +47,10 @@ class SessionCookies {
   virtual QCoro::Task<std::optional<QString>> refreshTokenFor(QUrl url) = 0;
 
   // Runs `action`. On any failure, cancellation included, the epoch moves on
-  // (answers still in flight store nothing) and, with `rollbackOnFailure`,
-  // the jar is put back as it was before; then the failure is rethrown.
-  virtual QCoro::Task<> operation(std::function<QCoro::Task<>()> action, bool rollbackOnFailure,
+  // (answers still in flight store nothing) and, when `rollbackOnFailure` is
+  // given and still says so at that moment, the jar is put back as it was
+  // before; then the failure is rethrown.
+  virtual QCoro::Task<> operation(std::function<QCoro::Task<>()> action, std::function<bool()> rollbackOnFailure,
                                   const CancelToken* cancel) = 0;
 
   // Moves the epoch on, then deletes every cookie.

@@ -14,11 +14,17 @@ const char* nameOf(QNetworkReply::NetworkError error) {
 
 }  // namespace
 
-TransportError::TransportError(QNetworkReply::NetworkError error, bool timedOut, std::source_location at)
+TransportError::TransportError(QNetworkReply::NetworkError error, bool timedOut, bool sent, std::source_location at)
     : std::runtime_error(timedOut ? "TimeoutError" : nameOf(error)),
       DiagnosticError(at),
       error_(error),
-      timedOut_(timedOut) {}
+      timedOut_(timedOut),
+      sent_(sent) {}
+
+bool TransportError::provablyUnsent() const {
+  if (error_ == QNetworkReply::ConnectionRefusedError || error_ == QNetworkReply::HostNotFoundError) return true;
+  return timedOut_ && !sent_;
+}
 
 bool TransportError::socketFailure() const {
   switch (error_) {

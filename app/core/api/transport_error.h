@@ -12,8 +12,9 @@ namespace orvantis::api {
 
 class TransportError : public std::runtime_error, public DiagnosticError {
  public:
-  // `timedOut`: a time-out of the client ended the reply.
-  TransportError(QNetworkReply::NetworkError error, bool timedOut,
+  // `timedOut`: a time-out of the client ended the reply; `sent`: the
+  // request had left in whole.
+  TransportError(QNetworkReply::NetworkError error, bool timedOut, bool sent,
                  std::source_location at = std::source_location::current());
 
   QNetworkReply::NetworkError error() const { return error_; }
@@ -21,12 +22,16 @@ class TransportError : public std::runtime_error, public DiagnosticError {
   // The socket could not be opened or was closed under the request.
   bool socketFailure() const;
   bool tlsFailure() const { return error_ == QNetworkReply::SslHandshakeFailedError; }
+  // The service cannot have received the request: the connection was
+  // refused, the host unknown, or connecting timed out before it was sent.
+  bool provablyUnsent() const;
 
   FailureClass failureClass() const noexcept override;
 
  private:
   QNetworkReply::NetworkError error_;
   bool timedOut_;
+  bool sent_;
 };
 
 }  // namespace orvantis::api

@@ -40,10 +40,12 @@ class SessionCookieManager {
 
   // Runs an account operation. When it fails or is cancelled, requests still
   // in flight can no longer store cookies, and with `rollbackOnFailure` the
-  // jar is put back as it was before; the operation's error is rethrown.
+  // jar is put back as it was before — unless `stillRollBack`, asked then,
+  // says no (a session renewed meanwhile by others must stay); the
+  // operation's error is rethrown.
   template <typename T>
   QCoro::Task<T> operation(CancelToken cancel, std::function<QCoro::Task<T>()> action,
-                           bool rollbackOnFailure = true);
+                           bool rollbackOnFailure = true, std::function<bool()> stillRollBack = {});
 
   // Logs out: no request loaded before can store cookies, then every entry goes.
   QCoro::Task<> clear();
@@ -66,7 +68,7 @@ class SessionCookieManager {
 
 template <typename T>
 QCoro::Task<T> SessionCookieManager::operation(CancelToken cancel, std::function<QCoro::Task<T>()> action,
-                                               bool rollbackOnFailure) {
+                                               bool rollbackOnFailure, std::function<bool()> stillRollBack) {
   std::optional<CookieSnapshot> snapshot = co_await _snapshotFor(rollbackOnFailure);
   std::exception_ptr failure;
   try {
@@ -83,6 +85,7 @@ QCoro::Task<T> SessionCookieManager::operation(CancelToken cancel, std::function
   } catch (...) {
     failure = std::current_exception();
   }
+  if (stillRollBack && !stillRollBack()) snapshot.reset();
   co_await _abandon(std::move(snapshot));
   std::rethrow_exception(failure);
 }

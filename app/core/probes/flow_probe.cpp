@@ -81,7 +81,8 @@ QCoro::Task<bool> FlowProbe::podnyat(quint16 socksPort) {
   control->write(QByteArray("\x05\x03\x00\x01\x00\x00\x00\x00\x00\x00", 10));
   const std::optional<QByteArray> reply = co_await readExactly(*control, 10);
   const std::optional<RelayEndpoint> relay = reply ? relayFromAssociateReply(*reply, socksPort) : std::nullopt;
-  if (!relay) co_return false;
+  // The relay is the local core's; probes never go to a relay elsewhere.
+  if (!relay || !relay->address.isLoopback()) co_return false;
 
   std::unique_ptr<QUdpSocket, LaterDeleter> udp(new QUdpSocket());
   if (!udp->bind(QHostAddress::AnyIPv4, 0)) co_return false;
@@ -151,7 +152,9 @@ void FlowProbe::complete(const QString& key, bool answered) {
 
 void FlowProbe::onDatagrams() {
   while (udp_ && udp_->hasPendingDatagrams()) {
-    const std::optional<QByteArray> payload = unwrapFromRelay(udp_->receiveDatagram().data());
+    const QNetworkDatagram datagram = udp_->receiveDatagram();
+    if (!relay_ || !datagram.senderAddress().isEqual(relay_->address, QHostAddress::TolerantConversion)) continue;
+    const std::optional<QByteArray> payload = unwrapFromRelay(datagram.data());
     const std::optional<QByteArray> id = payload ? versionNegotiationId(*payload) : std::nullopt;
     if (id) complete(QString::fromLatin1(id->toHex()), true);
   }

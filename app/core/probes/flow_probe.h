@@ -48,7 +48,9 @@ class FlowProbe : public QObject {
   ~FlowProbe() override;
 
   // podnyat: opens the SOCKS control connection to 127.0.0.1:socksPort, asks
-  // for UDP ASSOCIATE and binds the local UDP socket; false (and down) on any failure.
+  // for UDP ASSOCIATE and binds the local UDP socket; false (and down) on any
+  // failure, and for a relay that is not on loopback. Only datagrams from the
+  // relay are read.
   QCoro::Task<bool> podnyat(quint16 socksPort);
   // pachka: ten probes 100 ms apart, each waited for 900 ms; empty when down.
   QCoro::Task<FlowSample> pachka();

@@ -1,5 +1,6 @@
 #include "app/core/probes/layer_sweep.h"
 
+#include "app/core/probes/address_scope.h"
 #include "app/core/probes/reach_probe.h"
 #include "app/core/vpn_config/server_endpoint.h"
 
@@ -14,10 +15,10 @@ QCoro::Task<std::vector<Measurement>> probeAllLayers(const std::vector<catalogue
       if (option.reportName().toLower().contains(QStringLiteral("hysteria"))) continue;
       const std::string& config = option.link().config;
       const std::optional<std::string> address = vpn::serverAddressOf(config);
-      if (!address) continue;
+      if (!address || namesLocalNetwork(QString::fromStdString(*address))) continue;
       const auto [node, protocol] = describe(option);
       running.push_back(probeReach(QString::fromStdString(*address), node, protocol,
-                                   static_cast<quint16>(vpn::serverPortOf(config).value_or(443))));
+                                   static_cast<quint16>(vpn::serverPortOf(config).value_or(443)), true));
     }
   }
   std::vector<Measurement> measurements;

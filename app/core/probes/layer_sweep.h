@@ -19,7 +19,8 @@ using DescribeServer = std::function<std::pair<QString, QString>(const catalogue
 
 // probeReach for every server whose configuration names an address (on its
 // port, 443 when none), except QUIC ones ("hysteria" in the report name),
-// which have no TCP or TLS layer; the measurements in catalogue order.
+// which have no TCP or TLS layer, and except those whose address is on this
+// computer or its local network; the measurements in catalogue order.
 QCoro::Task<std::vector<Measurement>> probeAllLayers(const std::vector<catalogue::ServerGroup>& groups,
                                                      DescribeServer describe);
 

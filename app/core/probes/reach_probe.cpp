@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/core/foundation/async_helpers.h"
+#include "app/core/probes/address_scope.h"
 #include "app/core/probes/probe_result.h"
 #include "app/core/probes/socket_connect.h"
 
@@ -89,6 +90,10 @@ QCoro::Task<ProbeResult> httpsRequest(const QString& host, quint16 port) {
   url.setPath(QStringLiteral("/"));
   QNetworkRequest get(url);
   get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  // Any certificate is accepted here, so nothing of the person's goes along.
+  get.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  get.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  get.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
   QElapsedTimer stopwatch;
   stopwatch.start();
   QNetworkReply* reply = network->get(get);
@@ -109,7 +114,8 @@ QCoro::Task<ProbeResult> httpsRequest(const QString& host, quint16 port) {
 
 }  // namespace
 
-QCoro::Task<std::vector<Measurement>> probeReach(QString host, QString node, QString protocol, quint16 port) {
+QCoro::Task<std::vector<Measurement>> probeReach(QString host, QString node, QString protocol, quint16 port,
+                                                 bool publicOnly) {
   std::vector<Measurement> measurements;
   const auto add = [&](const QString& probe, bool ok, std::optional<int> delay, std::optional<QString> error) {
     measurements.push_back({node, protocol, probe, ok, ok ? delay : std::nullopt, ok ? std::nullopt : error});
@@ -117,10 +123,17 @@ QCoro::Task<std::vector<Measurement>> probeReach(QString host, QString node, QSt
 
   QElapsedTimer stopwatch;
   stopwatch.start();
-  const std::optional<QList<QHostAddress>> addresses = co_await lookUp(host);
+  std::optional<QList<QHostAddress>> addresses = co_await lookUp(host);
   if (!addresses || addresses->isEmpty()) {
     add(QStringLiteral("dns"), false, std::nullopt, addresses ? QStringLiteral("empty") : kTimeout);
     co_return measurements;
+  }
+  if (publicOnly) {
+    addresses->removeIf([](const QHostAddress& address) { return !isPublicAddress(address); });
+    if (addresses->isEmpty()) {
+      add(QStringLiteral("dns"), false, std::nullopt, QStringLiteral("private"));
+      co_return measurements;
+    }
   }
   add(QStringLiteral("dns"), true, elapsedMs(stopwatch), std::nullopt);
 

@@ -142,6 +142,19 @@ QCoro::Task<bool> PluginVlessPlatform::restartElevated() {
   co_return false;
 }
 
+QCoro::Task<std::optional<int>> PluginVlessPlatform::connectedServerDelay(QString url) {
+  try {
+    // Named first: gcc 12 destroys brace temporaries of an awaited call twice.
+    channel::Value arguments(channel::Map{{"url", url.toStdString()}});
+    QCoro::Task<channel::Value> asking = call("getConnectedServerDelay", std::move(arguments), kShortCall);
+    const channel::Value answer = co_await std::move(asking);
+    if (const std::optional<std::int64_t> delay = IntegerOf(answer)) co_return static_cast<int>(*delay);
+  } catch (const PlatformError& error) {
+    debugLine(QStringLiteral("getConnectedServerDelay не ответил: ") + QString::fromStdString(error.code()));
+  }
+  co_return std::nullopt;
+}
+
 std::optional<StatusUpdate> PluginVlessPlatform::parseStatus(const channel::Value& event) {
   const channel::List* list = event.As<channel::List>();
   if (list == nullptr || list->size() < 5) return std::nullopt;

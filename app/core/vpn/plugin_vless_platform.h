@@ -26,6 +26,7 @@ class PluginVlessPlatform : public VlessPlatform {
   QCoro::Task<std::optional<QString>> coreVersion() override;
   QCoro::Task<bool> isElevated() override;
   QCoro::Task<bool> restartElevated() override;
+  QCoro::Task<std::optional<int>> connectedServerDelay(QString url) override;
 
   // Reads one status event; none when it is not a status list.
   static std::optional<StatusUpdate> parseStatus(const channel::Value& event);

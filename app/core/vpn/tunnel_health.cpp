@@ -64,8 +64,6 @@ void TunnelVerificationWatchdog::cancel() {
   action_ = nullptr;
 }
 
-bool isUsableDelay(int delayMs) { return delayMs >= 1 && delayMs <= 64999; }
-
 QCoro::Task<TunnelProbeResult> retryTunnelProbe(TunnelProbe probe, std::chrono::milliseconds budget) {
   TunnelProbeResult last{-1, QStringLiteral("tunnel probe unavailable")};
   QElapsedTimer clock;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/core/probes/probe_result.h"
+
 namespace orvantis::vpn {
 
 class TunnelHealthGate {
@@ -62,7 +64,7 @@ using TunnelProbe = std::function<QCoro::Task<TunnelProbeResult>(std::chrono::mi
 inline constexpr std::chrono::milliseconds kTunnelProbeBudget{9000};
 inline constexpr std::chrono::milliseconds kTunnelWatchdog{12000};
 
-bool isUsableDelay(int delayMs);
+using probes::isUsableDelay;
 
 // Up to six probes within `budget`, backing off from 150 ms up to 2 s; the
 // first usable delay wins, a probe that hits its limit ends the run.

@@ -64,6 +64,9 @@ class VlessPlatform : public QObject {
   virtual QCoro::Task<std::optional<QString>> coreVersion() = 0;
   virtual QCoro::Task<bool> isElevated() = 0;
   virtual QCoro::Task<bool> restartElevated() = 0;
+  // The plugin's own delay through the running connection to `url`; none
+  // when it cannot tell (the default, for plugins without the measurement).
+  virtual QCoro::Task<std::optional<int>> connectedServerDelay(QString url);
 
  signals:
   void status(const orvantis::vpn::StatusUpdate& update);

@@ -1,5 +1,6 @@
 #include "app/core/vpn/vpn_controller.h"
 
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <QCoroSignal>
 #include <QRegularExpression>
@@ -14,7 +15,15 @@
 #include "app/core/vpn_config/native_tun.h"
 #include "app/core/vpn_config/prepare_config.h"
 #include "app/core/vpn_config/server_endpoint.h"
+#include "app/core/vpn/vpn_errors.h"
+#include "app/core/diagnostics/diagnostics.h"
+#include "app/core/probes/core_location.h"
 #include "app/core/probes/direct_probe.h"
+#include "app/core/probes/flow_probe.h"
+#include "app/core/probes/measurement_telemetry.h"
+#include "app/core/probes/probe_controller.h"
+#include "app/core/recovery/auto_reconnect_controller.h"
+#include "app/core/recovery/auto_server_controller.h"
 
 namespace orvantis::vpn {
 namespace {
@@ -24,6 +33,11 @@ constexpr char kSelectedKey[] = "orvantis.server.selected";
 constexpr char kSelectedPathKey[] = "orvantis.server.selectedPath";
 constexpr char kAutoconnectKey[] = "orvantis.autoconnect";
 constexpr char kNoFreePorts[] = "локальные порты заняты другой программой";
+
+probes::MeasurementTelemetry& droppingTelemetry() {
+  static probes::MeasurementTelemetry telemetry;
+  return telemetry;
+}
 
 bool IsIpv4(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral(R"(^\d{1,3}(\.\d{1,3}){3}$)"));
@@ -56,31 +70,66 @@ VpnController::VpnController(ProviderScope& scope)
                                                               int(build_settings::kPrimaryApiHost.size())),
                                             QString::fromUtf8(build_settings::kCdnHost.data(),
                                                               int(build_settings::kCdnHost.size()))},
-                    &scope.provided<sekrety::SecretContext>()) {
+                    &scope.provided<sekrety::SecretContext>(),
+                    VpnCollaborators{&scope.get<recovery::AutoReconnectController>(),
+                                     &scope.get<recovery::AutoServerController>(),
+                                     &scope.get<probes::ProbeController>(),
+                                     &scope.get<probes::MeasurementTelemetry>()}) {
   connectivityCheckUrl_ = QString::fromUtf8(build_settings::kConnectivityCheckUrl.data(),
                                             int(build_settings::kConnectivityCheckUrl.size()));
 }
 
 VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings,
-                             catalogue::ServiceHosts hosts, sekrety::SecretContext* secrets)
+                             catalogue::ServiceHosts hosts, sekrety::SecretContext* secrets,
+                             VpnCollaborators collaborators)
     : preferences_(preferences),
       platform_(platform),
       secrets_(secrets),
       timings_(timings),
-      hosts_(std::move(hosts)) {
+      hosts_(std::move(hosts)),
+      autoReconnect_(collaborators.autoReconnect),
+      autoServer_(collaborators.autoServer),
+      probes_(collaborators.probes),
+      telemetry_(collaborators.telemetry != nullptr ? collaborators.telemetry : &droppingTelemetry()),
+      probeCorePath_(probes::findProbeCore(QCoreApplication::applicationDirPath()).value_or(QString())),
+      stability_(preferences),
+      attempts_(timings.attempts) {
   connectWatchdog_.setSingleShot(true);
+  deadlineTimer_.setSingleShot(true);
+  cooldownTimer_.setSingleShot(true);
+  QObject::connect(&deadlineTimer_, &QTimer::timeout, this, &VpnController::onRecoveryDeadline);
+  QObject::connect(&cooldownTimer_, &QTimer::timeout, this, &VpnController::onRecoveryCooldown);
   tunnelProbe_ = [this](std::chrono::milliseconds limit) { return measureTunnel(limit); };
   QObject::connect(&platform_, &VlessPlatform::status, this, &VpnController::onStatus);
+  if (autoReconnect_ != nullptr) {
+    // Switching automatic reconnection off ends any recovery in progress.
+    QObject::connect(autoReconnect_, &recovery::StoredSwitch::changed, this, [this](bool on) {
+      if (on) return;
+      ++recoveryEpoch_;
+      cancelRecoveryCooldown();
+    });
+  }
+  if (probes_ != nullptr) probes_->bind(this);
   bootstrapped_ = std::make_shared<PendingCall>();
   bootstrap();
 }
 
 VpnController::~VpnController() {
-  disposed_ = true;
+  disposal_->fire();
   ++recoveryEpoch_;
+  if (probes_ != nullptr) probes_->bind(nullptr);
+  cooldownTimer_.stop();
+  deadlineTimer_.stop();
+  if (deadlineSignal_) deadlineSignal_->fire();
   connectWatchdog_.stop();
   tunnelWatchdog_.cancel();
+  watchTimer_.stop();
+  if (flowProbe_) flowProbe_->opustit();
 }
+
+bool VpnController::autoReconnectOn() const { return autoReconnect_ != nullptr && autoReconnect_->on(); }
+
+bool VpnController::autoServerOn() const { return autoServer_ != nullptr && autoServer_->on(); }
 
 QCoro::Task<> VpnController::ready() {
   co_await PendingCall::waitFor(bootstrapped_, std::chrono::hours(1));
@@ -110,12 +159,18 @@ void VpnController::setSubscription(const QString& text) {
   catalogue::SubscriptionUpdate update = catalogue::applySubscription(catalogue_, text.toStdString(), hosts_);
   if (update.error) throw links::SubscriptionFormatError(links::SubscriptionFormatError::Reason::kUnsupported);
   applyCatalogue(std::move(update.state));
-  keepSubscription(text);
+  std::function<QCoro::Task<>()> keep = [this, text] { return keepSubscription(text); };
+  subscriptionWrites_.run<void>(std::move(keep));
 }
 
 void VpnController::applyCatalogue(catalogue::CatalogueState state) {
   catalogue_ = std::move(state);
   groups_ = catalogue::groupServers(catalogue_.profiles, hosts_);
+  std::vector<QString> pathKeys;
+  for (const catalogue::ServerGroup& group : groups_) {
+    for (const catalogue::ServerOption& option : group.options()) pathKeys.push_back(pathKeyOf(option));
+  }
+  stability_.setCatalogue(pathKeys);
   zapomnitVybor();
   emit changed();
 }
@@ -125,8 +180,9 @@ QCoro::Task<> VpnController::keepSubscription(QString text) {
   // A refused write keeps the text for the run and marks storage degraded;
   // it is never written in the clear.
   try {
-    co_await sekrety::sohranitSekret(*secrets_, sekrety::kSubscriptionKey, preferences_,
-                                     sekrety::kSubscriptionLegacy, text);
+    auto keeping =
+        sekrety::sohranitSekret(*secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy, text);
+    co_await std::move(keeping);
   } catch (...) {
     recordUncaught(std::current_exception());
   }
@@ -139,7 +195,16 @@ void VpnController::clearSubscription() {
   preferences_.remove(kSelectedPathKey);
   emit changed();
   if (secrets_ != nullptr) {
-    sekrety::zabytSekret(*secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy);
+    std::function<QCoro::Task<>()> forget = [this]() -> QCoro::Task<> {
+      try {
+        auto forgetting =
+            sekrety::zabytSekret(*secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy);
+        co_await std::move(forgetting);
+      } catch (...) {
+        recordUncaught(std::current_exception());
+      }
+    };
+    subscriptionWrites_.run<void>(std::move(forget));
   }
 }
 
@@ -159,6 +224,7 @@ QCoro::Task<> VpnController::bootstrap() {
   }
   co_await restore();
   bootstrapped_->finish();
+  sweepIfDue();
   if (preferences_.getBool(kAutoconnectKey).value_or(false) &&
       snapshot_.state == VpnState::off) {
     if (!selected()) {
@@ -198,15 +264,21 @@ QCoro::Task<> VpnController::restore() {
 QCoro::Task<> VpnController::connect() { return connectInternal(false); }
 
 QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
+  Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::started, {.stage = DiagnosticStage::connect});
   if (snapshot_.state != VpnState::off || pendingStop_.running()) co_return;
   if (!fromRecovery) {
-    ++recoveryEpoch_;
+    endRecoveryForUser();
     recoveryConnectGeneration_.reset();
   }
   const int generation = ++connectGeneration_;
   lastConnectGeneration_ = generation;
   stopRequested_ = false;
-  userPickedServer_ = false;
+  const bool picked = std::exchange(userPickedServer_, false);
+  if (!picked && autoServerOn() && probes_ != nullptr) {
+    publish(VpnSnapshot::connectingWith(true));
+    co_await chooseBeforeConnect();
+    if (generation != connectGeneration_) co_return;
+  }
 
   const links::ShareLinkEntry* chosen = selected();
   if (chosen == nullptr) {
@@ -273,6 +345,31 @@ QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
     connectingServer_.reset();
     publish(VpnSnapshot::idle(VpnError::connectFailed));
   }
+}
+
+QCoro::Task<> VpnController::chooseBeforeConnect() {
+  // Optional: neither its time limit nor its failure stops the connect.
+  try {
+    QCoro::Task<bool> probing = probes_->runBoundedPreconnectProbe();
+    if (!co_await std::move(probing)) {
+      Diagnostics::current().record(
+          DiagnosticSource::vpn, DiagnosticCode::timeout,
+          {.stage = DiagnosticStage::connect,
+           .error = std::make_exception_ptr(VpnTimeoutError("optional auto-selection deadline"))});
+    }
+  } catch (...) {
+    Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::failed,
+                                  {.stage = DiagnosticStage::connect, .error = std::current_exception()});
+  }
+}
+
+void VpnController::endRecoveryForUser() {
+  ++recoveryEpoch_;
+  cancelRecoveryCooldown();
+  clearRecoveryDeadline();
+  recoveryExhausted_ = false;
+  attempts_.reset();
+  triedLinks_.clear();
 }
 
 QCoro::Task<> VpnController::startNative(const links::ShareLinkEntry& server, StartRequest request,
@@ -371,18 +468,25 @@ void VpnController::onWatchdog(int generation) {
       snapshot_.stopPending) {
     return;
   }
-  auto run = [](VpnController* self, int g) -> QCoro::Task<> {
+  Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::timeout,
+                                {.stage = DiagnosticStage::connect, .severity = DiagnosticSeverity::error});
+  stopSilentStart(generation);
+}
+
+void VpnController::stopSilentStart(int generation) {
+  auto run = [](VpnController* self, int g, int epoch, std::shared_ptr<recovery::Latch> disposal) -> QCoro::Task<> {
     co_await self->stopConnection();
-    if (self->connectGeneration_ == g + 1 && self->snapshot_.state == VpnState::off &&
-        !self->snapshot_.error) {
+    if (disposal->fired()) co_return;
+    if (self->connectGeneration_ == g + 1 && self->snapshot_.state == VpnState::off && !self->snapshot_.error) {
       self->publish(VpnSnapshot::idle(VpnError::serverSilent));
+      if (self->recoveryEpoch_ == epoch && self->autoReconnectOn()) self->pereklyuchitsyaPosleObryva();
     }
   };
-  run(this, generation);
+  run(this, generation, recoveryEpoch_, disposal_);
 }
 
 void VpnController::onStatus(const StatusUpdate& update) {
-  if (disposed_ || update.state == NativeState::other) return;
+  if (disposal_->fired() || update.state == NativeState::other) return;
   const bool connected = update.state == NativeState::connected;
   if (connected && stopRequested_) return;
   if (!connected && (pendingStop_.running() || suppressedDisconnects_ > 0 || pendingStart_)) return;
@@ -402,12 +506,14 @@ void VpnController::onStatus(const StatusUpdate& update) {
       next.state = VpnState::connecting;
       next.error.reset();
       next.errorDetail.reset();
+      next.trafficStalled = silence_.stalled();
       publish(next);
       verifyTunnel(healthTicket_);
       return;
     }
     if (healthTicket_ == gate_.ticket() && gate_.nativeConnected() && gate_.verified()) {
       next.state = VpnState::on;
+      next.trafficStalled = silence_.stalled();
       publish(next);
     }
     return;
@@ -418,18 +524,33 @@ void VpnController::onStatus(const StatusUpdate& update) {
   const bool recoveryDrop = !stopRequested_ && recoveryConnectGeneration_ == connectGeneration_;
   if (recoveryDrop) recoveryConnectGeneration_.reset();
   const bool unrequested = !stopRequested_ && snapshot_.state != VpnState::off;
+  const bool startDrop = !stopRequested_ && snapshot_.state == VpnState::connecting && !nativeConnected_;
+  if (suppressedDisconnects_ == 0 && (startDrop || (!stopRequested_ && snapshot_.state == VpnState::on))) {
+    Diagnostics::current().record(DiagnosticSource::native, DiagnosticCode::failed,
+                                  {.stage = startDrop ? DiagnosticStage::connect : DiagnosticStage::health});
+  }
   connectWatchdog_.stop();
   nativeConnected_ = false;
   healthTicket_ = gate_.begin();
   tunnelWatchdog_.cancel();
   connectedServer_.reset();
   connectingServer_.reset();
+  silence_.sbros();
+  if (watching_) {
+    finishWatching(!stopRequested_);
+    if (!stopRequested_) pereklyuchitsyaPosleObryva();
+  }
   VpnSnapshot dropped;
   dropped.upload = update.upload;
   dropped.download = update.download;
   dropped.duration = update.duration;
   dropped.error = unrequested || recoveryDrop ? std::optional<VpnError>(VpnError::serverSilent) : snapshot_.error;
   publish(dropped);
+  if (recoveryDrop && autoReconnectOn()) pereklyuchitsyaPosleObryva();
+}
+
+DiagnosticRoute VpnController::tunnelProbeRoute() const {
+  return connectingServer_ || connectedServer_ ? DiagnosticRoute::direct : DiagnosticRoute::unknown;
 }
 
 QCoro::Task<> VpnController::verifyTunnel(int ticket) {
@@ -439,8 +560,21 @@ QCoro::Task<> VpnController::verifyTunnel(int ticket) {
   if (result.verified) {
     tunnelWatchdog_.cancel();
     promoteConnected();
+    Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::succeeded,
+                                  {.stage = DiagnosticStage::health,
+                                   .action = DiagnosticAction::tunnelProbe,
+                                   .route = tunnelProbeRoute()});
     co_return;
   }
+  const std::exception_ptr why =
+      result.error == QStringLiteral("timeout")
+          ? std::make_exception_ptr(VpnTimeoutError("tunnel probe deadline"))
+          : std::make_exception_ptr(VpnStateError("tunnel probe unavailable"));
+  Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::failed,
+                                {.stage = DiagnosticStage::health,
+                                 .error = why,
+                                 .action = DiagnosticAction::tunnelProbe,
+                                 .route = tunnelProbeRoute()});
   VpnSnapshot failed = snapshot_;
   failed.state = VpnState::connecting;
   failed.errorDetail = result.error;
@@ -452,17 +586,27 @@ void VpnController::markTunnelUnverified(int ticket) {
       snapshot_.state != VpnState::connecting) {
     return;
   }
-  auto run = [](VpnController* self, int generation) -> QCoro::Task<> {
-    co_await self->stopConnection();
-    if (self->connectGeneration_ == generation + 1 && !self->snapshot_.error &&
-        self->snapshot_.state == VpnState::off) {
-      self->publish(VpnSnapshot::idle(VpnError::serverSilent));
-    }
-  };
-  run(this, connectGeneration_);
+  Diagnostics::current().record(
+      DiagnosticSource::vpn, DiagnosticCode::timeout,
+      {.stage = DiagnosticStage::health,
+       .severity = DiagnosticSeverity::error,
+       .error = std::make_exception_ptr(VpnTimeoutError("tunnel verification watchdog")),
+       .action = DiagnosticAction::tunnelProbe,
+       .route = tunnelProbeRoute()});
+  stopSilentStart(connectGeneration_);
+}
+
+QCoro::Task<std::optional<int>> VpnController::ping() {
+  try {
+    co_return co_await platform_.connectedServerDelay(connectivityCheckUrl_);
+  } catch (...) {
+    co_return std::nullopt;
+  }
 }
 
 QCoro::Task<TunnelProbeResult> VpnController::measureTunnel(std::chrono::milliseconds limit) {
+  const std::optional<int> pinged = co_await ping();
+  if (pinged && isUsableDelay(*pinged)) co_return TunnelProbeResult{*pinged, QString()};
   // Proxy mode asks through the core's HTTP inbound; in tunnel mode the
   // system's routes already lead through the tunnel.
   probes::DirectProbeRequest request;
@@ -471,7 +615,7 @@ QCoro::Task<TunnelProbeResult> VpnController::measureTunnel(std::chrono::millise
   if (effectiveMode() != WindowsMode::tunnel) {
     const links::ShareLinkEntry* server = selected();
     if (server == nullptr) co_return TunnelProbeResult{-1, QStringLiteral("нет сервера")};
-    request.proxyPort = static_cast<quint16>(socksPortOf(server->config) + portShift_ + 1);
+    request.proxyPort = static_cast<quint16>(effectiveSocksPort() + 1);
   }
   const probes::ProbeResult result = co_await probes::probeDirect(request);
   co_return TunnelProbeResult{result.delayMs, result.error.value_or(QString())};
@@ -480,17 +624,26 @@ QCoro::Task<TunnelProbeResult> VpnController::measureTunnel(std::chrono::millise
 void VpnController::promoteConnected() {
   if (!gate_.nativeConnected() || !gate_.verified()) return;
   recoveryConnectGeneration_.reset();
+  clearRecoveryDeadline();
+  recoveryExhausted_ = false;
   if (connectingServer_) connectedServer_ = connectingServer_;
   connectingServer_.reset();
+  if (!watching_) {
+    silence_.sbros();
+    startWatching();
+  }
   VpnSnapshot next = snapshot_;
   next.state = VpnState::on;
   next.errorDetail.reset();
+  next.trafficStalled = silence_.stalled();
   publish(next);
 }
 
 QCoro::Task<> VpnController::disconnect() {
+  Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::started, {.stage = DiagnosticStage::disconnect});
   restartRequested_ = false;
-  ++recoveryEpoch_;
+  endRecoveryForUser();
+  if (probes_ != nullptr) probes_->cancel();
   co_await stopConnection();
 }
 
@@ -519,6 +672,8 @@ QCoro::Task<> VpnController::disconnectNative() {
   } catch (const std::exception& error) {
     if (generation != connectGeneration_) co_return;
     debugLine(QStringLiteral("stopVless не ответил: ") + QString::fromUtf8(error.what()));
+    Diagnostics::current().record(DiagnosticSource::native, DiagnosticCode::failed,
+                                  {.stage = DiagnosticStage::disconnect, .error = std::current_exception()});
     VpnSnapshot failed = VpnSnapshot::connectingWith();
     failed.error = VpnError::stopFailed;
     publish(failed);
@@ -528,6 +683,8 @@ QCoro::Task<> VpnController::disconnectNative() {
   nativeConnected_ = false;
   connectedServer_.reset();
   connectingServer_.reset();
+  finishWatching(false);
+  Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::stopped, {.stage = DiagnosticStage::disconnect});
   publish(VpnSnapshot::idle());
 }
 
@@ -547,6 +704,7 @@ void VpnController::stopAfterLateNativeStart(std::shared_ptr<PendingCall> call) 
 }
 
 QCoro::Task<> VpnController::select(QString link) {
+  cancelRecoveryCooldown();
   if (catalogue_.selection.link == link) co_return;
   const bool active = snapshot_.state != VpnState::off || nativeConnected_;
   ++selectionGeneration_;
@@ -581,6 +739,7 @@ void VpnController::selectAutomatically(const QString& link, int seenSelectionGe
       snapshot_.stopPending) {
     return;
   }
+  cancelRecoveryCooldown();
   catalogue_.selection.link = link;
   zapomnitVybor();
   emit changed();

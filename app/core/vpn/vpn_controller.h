@@ -6,8 +6,11 @@
 // connection: a connect takes a new `connectGeneration`, a stop takes
 // another, and a step that finds the counter changed drops its work. A
 // CONNECTED event only opens verification; the snapshot turns `on` when the
-// verification promotes the session.
+// verification promotes the session. A verified session is watched every 30
+// seconds; when it drops or goes silent, recovery switches to another server
+// within the attempt budget and the cycle's deadline.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -16,13 +19,24 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/core/foundation/async_helpers.h"
 #include "app/core/foundation/provider_scope.h"
+#include "app/core/foundation/serial_chain.h"
 #include "app/core/catalogue/server_grouping.h"
 #include "app/core/catalogue/subscription_state.h"
+#include "app/core/diagnostics/diagnostic_enums.h"
+#include "app/core/probes/probe_subject.h"
+#include "app/core/probes/session_samples.h"
+#include "app/core/probes/stability_book.h"
+#include "app/core/recovery/latch.h"
+#include "app/core/recovery/popytki_pereklyucheniya.h"
+#include "app/core/recovery/recovery_route.h"
+#include "app/core/vpn/schetchik_nemoty.h"
 #include "app/core/vpn/tunnel_health.h"
+#include "app/core/vpn/vpn_session_guard.h"
 #include "app/core/vpn/vless_platform.h"
 #include "app/core/vpn/vpn_snapshot.h"
 
@@ -31,6 +45,15 @@ class PreferencesStore;
 }
 namespace orvantis::sekrety {
 struct SecretContext;
+}
+namespace orvantis::probes {
+class FlowProbe;
+class MeasurementTelemetry;
+class ProbeController;
+}
+namespace orvantis::recovery {
+class AutoReconnectController;
+class AutoServerController;
 }
 
 namespace orvantis::vpn {
@@ -44,15 +67,31 @@ struct VpnTimings {
   std::chrono::milliseconds nameLookup{5000};
   std::chrono::milliseconds tunnelProbeBudget = kTunnelProbeBudget;
   std::chrono::milliseconds tunnelWatchdog = kTunnelWatchdog;
+  std::chrono::milliseconds watchInterval{30000};
+  std::chrono::milliseconds recoveryDeadline{90000};
+  std::chrono::milliseconds recoveryCooldown{60000};
+  std::chrono::milliseconds recoveryProbeChainWait{20000};
+  std::chrono::milliseconds routeProbeLimit = recovery::kRouteProbeLimit;
+  recovery::AttemptPolicy attempts{};
 };
 
-class VpnController : public QObject {
+// The controllers the connection works with; any left out counts as off
+// (automatic reconnection and choice) or as dropping everything (telemetry).
+struct VpnCollaborators {
+  recovery::AutoReconnectController* autoReconnect = nullptr;
+  recovery::AutoServerController* autoServer = nullptr;
+  probes::ProbeController* probes = nullptr;
+  probes::MeasurementTelemetry* telemetry = nullptr;
+};
+
+class VpnController : public QObject, public probes::ProbeSubject {
   Q_OBJECT
 
  public:
   // Without `secrets` the subscription lives for the run only.
   VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings = {},
-                catalogue::ServiceHosts hosts = {}, sekrety::SecretContext* secrets = nullptr);
+                catalogue::ServiceHosts hosts = {}, sekrety::SecretContext* secrets = nullptr,
+                VpnCollaborators collaborators = {});
   explicit VpnController(ProviderScope& scope);
   ~VpnController() override;
 
@@ -63,32 +102,54 @@ class VpnController : public QObject {
   QCoro::Task<> disconnect();
   // Restarts the connection when one is up or being made; a restart failure reaches the caller.
   QCoro::Task<> select(QString link);
-  void selectAutomatically(const QString& link, int seenSelectionGeneration);
+  void selectAutomatically(const QString& link, int seenSelectionGeneration) override;
   QCoro::Task<> setWindowsMode(WindowsMode mode);
   QCoro::Task<> reconnectForRoutingPolicyChange();
   QCoro::Task<bool> restartElevated();
   QCoro::Task<std::optional<QString>> coreVersion();
-  // One probe through the running tunnel: a delay, or -1 and the reason.
+  // One probe through the running tunnel: the plugin's own measurement
+  // first, else a request through the core; a delay, or -1 and the reason.
   QCoro::Task<TunnelProbeResult> measureTunnel(std::chrono::milliseconds limit);
+  // The plugin's delay through the running connection; none when it has none.
+  QCoro::Task<std::optional<int>> ping();
+
+  // Measurements of servers, through temporary cores while the connection stays as it is.
+  QCoro::Task<int> measureDelay(QString serverConfig) override;
+  QCoro::Task<std::vector<probes::ServerDelay>> probeAll(probes::ProbeAllOptions options) override;
+  QCoro::Task<std::vector<probes::Measurement>> probeAllLayers() override;
+  QCoro::Task<probes::Measurement> measureBaseline() override;
+  void report(std::vector<probes::Measurement> measurements) override;
+  // At most every 12 hours, with telemetry consent and only while off: every
+  // server measured for telemetry; given up when a connection starts meanwhile.
+  QCoro::Task<> sweepIfDue();
+  probes::StabilityMap mestnayaUstoychivost() const override { return stability_.local(); }
+  QString pathKeyOf(const catalogue::ServerOption& option) const override;
+  std::optional<QString> selectedLink() const override { return catalogue_.selection.link; }
+  bool connectionOn() const override { return snapshot_.state == VpnState::on; }
 
   // Where verification and measurements send their request.
   void setConnectivityCheckUrl(QString url) { connectivityCheckUrl_ = std::move(url); }
-  // Replaces the probe that verification runs (tests); the default is `measureTunnel`.
+  // Replaces the probe that verification and watching run (tests); the default is `measureTunnel`.
   void setTunnelProbe(TunnelProbe probe) { tunnelProbe_ = std::move(probe); }
+  // The core for measurements; by default found next to the program.
+  void setProbeCore(QString path) { probeCorePath_ = std::move(path); }
 
   WindowsMode windowsMode() const { return windowsMode_; }
   WindowsMode effectiveMode() const;
   bool needsElevation() const;
   bool canCancelConnection() const { return !snapshot_.stopPending; }
-  int selectionGeneration() const { return selectionGeneration_; }
+  int selectionGeneration() const override { return selectionGeneration_; }
 
   // Builds the servers from a subscription text, carries the selection over
   // and keeps the text in the protected store; a text that gives no servers
   // throws and changes nothing.
   void setSubscription(const QString& text);
   void clearSubscription();
+  // Completes once the subscription changes asked for so far are in the
+  // protected store (or failed there); never throws.
+  QCoro::Task<> subscriptionStored() { return subscriptionWrites_.drained(); }
   const std::vector<links::ShareLinkEntry>& profiles() const { return catalogue_.profiles; }
-  const std::vector<catalogue::ServerGroup>& groups() const { return groups_; }
+  const std::vector<catalogue::ServerGroup>& groups() const override { return groups_; }
   const links::ShareLinkEntry* selected() const;
 
   // Completes once the start-up (plugin initialisation, restore) has run.
@@ -99,6 +160,11 @@ class VpnController : public QObject {
 
  private:
   struct PendingCall;
+  struct WatchedServer {
+    QString link;
+    QString node;
+    QString protocol;
+  };
 
   QCoro::Task<> bootstrap();
   QCoro::Task<> restore();
@@ -112,14 +178,54 @@ class VpnController : public QObject {
   bool podobratPorty(const QString& config);
   void armConnectionWatchdog(int generation);
   void onWatchdog(int generation);
+  // Stops a start that never carried traffic: Idle with serverSilent, then recovery when it is on.
+  void stopSilentStart(int generation);
+  DiagnosticRoute tunnelProbeRoute() const;
   void onStatus(const StatusUpdate& update);
   QCoro::Task<> verifyTunnel(int ticket);
   void markTunnelUnverified(int ticket);
   void promoteConnected();
   void publish(VpnSnapshot snapshot);
+  bool autoReconnectOn() const;
+  bool autoServerOn() const;
+  // The bounded pre-connect probe, which may select another server.
+  QCoro::Task<> chooseBeforeConnect();
+  // A user's connect or disconnect ends every recovery and refills its budget.
+  void endRecoveryForUser();
+
+  // Watching a verified session (vpn_watching.cpp).
+  void startWatching();
+  QCoro::Task<> sample(int session);
+  QCoro::Task<> zamerPotoka(WatchedServer server);
+  void finishWatching(bool dropped);
+  void noteSample(bool answered);
+  QCoro::Task<> recoverAfterStall();
+
+  // Measurements and their bookkeeping (vpn_measurements.cpp).
+  std::optional<WatchedServer> describeLink(const QString& link) const;
+  std::pair<QString, QString> describe(const catalogue::ServerOption& option) const;
+  void reportOne(const WatchedServer& server, bool ok, const QString& probe, std::optional<int> delayMs = std::nullopt,
+                 std::optional<QString> error = std::nullopt);
+  void kopitUstoychivost(const QString& node, const QString& protocol, probes::PathStability counts);
+  int effectiveSocksPort() const;
+
+  // Recovery after a drop (vpn_recovery.cpp).
+  void pereklyuchitsyaPosleObryva();
+  QCoro::Task<> runRecoveryAfterDrop();
+  QCoro::Task<int> probeRecoveryRoute(QString config, std::function<bool()> owns);
+  QCoro::Task<int> probeRouteUnlessEnded(QString config, std::function<bool()> owns,
+                                         std::shared_ptr<recovery::Latch> deadline);
+  void armRecoveryDeadline();
+  void onRecoveryDeadline();
+  void clearRecoveryDeadline();
+  void scheduleRecoveryCooldown();
+  void onRecoveryCooldown();
+  void cancelRecoveryCooldown() { cooldownTimer_.stop(); }
   void zapomnitVybor();
   void applyCatalogue(catalogue::CatalogueState state);
   QCoro::Task<> keepSubscription(QString text);
+  // Writes and deletions of the stored subscription, in the order they were asked for.
+  SerialChain subscriptionWrites_;
 
   PreferencesStore& preferences_;
   VlessPlatform& platform_;
@@ -158,8 +264,47 @@ class VpnController : public QObject {
   QStringList bypassSubnets_;
   bool stopRequested_ = false;
   int recoveryEpoch_ = 0;
-  bool disposed_ = false;
   std::shared_ptr<PendingCall> bootstrapped_;
+
+  recovery::AutoReconnectController* autoReconnect_;
+  recovery::AutoServerController* autoServer_;
+  probes::ProbeController* probes_;
+  probes::MeasurementTelemetry* telemetry_;
+  QString probeCorePath_;
+  probes::StabilityBook stability_;
+  // Fired when the controller goes: every wait of its detached work ends on it.
+  std::shared_ptr<recovery::Latch> disposal_ = std::make_shared<recovery::Latch>();
+
+  // Watching.
+  bool watching_ = false;
+  std::optional<WatchedServer> watched_;
+  probes::SessionSamples samples_;
+  int spikeReports_ = 0;
+  int sampleCount_ = 0;
+  QElapsedTimer sessionStart_;  // invalid when no session start is known
+  QTimer watchTimer_;
+  std::shared_ptr<probes::FlowProbe> flowProbe_;
+  bool stallRecoveryInFlight_ = false;
+  VpnSessionGuard sessionGuard_;
+  SchetchikNemoty silence_;
+
+  // Recovery.
+  std::optional<int> recoveryRunningEpoch_;  // the epoch of the run in progress
+  bool recoveryExhausted_ = false;
+  recovery::PopytkiPereklyucheniya attempts_;
+  std::set<QString> triedLinks_;
+  QTimer deadlineTimer_;
+  std::shared_ptr<recovery::Latch> deadlineSignal_;
+  QElapsedTimer deadlineClock_;  // valid while the deadline is armed
+  qint64 deadlineSpentMs_ = 0;   // spent under earlier arms of this cycle
+  QTimer cooldownTimer_;
+  struct CooldownSeen {
+    int recoveryEpoch = 0;
+    int selectionGeneration = 0;
+    int connectGeneration = 0;
+    std::optional<QString> selectedLink;
+  } cooldownSeen_;
+  std::shared_ptr<recovery::Latch> probeChain_;  // the last recovery probe's end
 };
 
 }  // namespace orvantis::vpn

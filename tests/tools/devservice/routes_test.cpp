@@ -106,7 +106,7 @@ TEST_F(DevServiceRoutes, SubscriptionDownloadNeedsTheClientAndItsDeviceHeaders) 
     EXPECT_EQ(result.status, testCase.status) << testCase.name;
     if (testCase.status == 200) {
       const QList<QByteArray> lines = result.body.trimmed().split('\n');
-      EXPECT_EQ(lines.size(), 2) << testCase.name;
+      EXPECT_EQ(lines.size(), 3) << testCase.name;
       for (const QByteArray& line : lines) EXPECT_TRUE(line.startsWith("vless://")) << line.toStdString();
     }
   }

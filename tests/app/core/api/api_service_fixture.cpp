@@ -12,12 +12,11 @@ void ApiServiceTest::TearDownTestSuite() { delete std::exchange(service_, nullpt
 
 void ApiServiceTest::SetUp() {
   ASSERT_TRUE(service_->ready()) << service_->errorOutput().toStdString();
-  ASSERT_EQ(control("DELETE", "/__control/faults").status, 204);
-  ASSERT_EQ(control("DELETE", "/__control/requests").status, 204);
+  ASSERT_TRUE(ServiceControl(*service_).reset());
   newApi();
 }
 
-void ApiServiceTest::TearDown() { control("DELETE", "/__control/faults"); }
+void ApiServiceTest::TearDown() { ServiceControl(*service_).clearFaults(); }
 
 api::ApiSettings ApiServiceTest::settings(std::chrono::milliseconds timeout) const {
   api::ApiSettings settings;
@@ -38,31 +37,14 @@ api::OrvantisApi& ApiServiceTest::newApi(std::chrono::milliseconds timeout) {
   return *api_;
 }
 
-HttpResult ApiServiceTest::control(const QByteArray& method, const std::string& path, const std::string& body) {
-  TrustedClient client(service_->caPath());
-  return client.send(method, service_->base("control") + path, QByteArray::fromStdString(body),
-                     {{"X-Control-Token", QByteArray::fromStdString(service_->controlToken())}});
-}
-
 void ApiServiceTest::setFaults(const std::string& faults) {
-  const HttpResult result = control("POST", "/__control/faults", faults);
+  const HttpResult result = ServiceControl(*service_).send("POST", "/__control/faults", faults);
   ASSERT_EQ(result.status, 200) << result.body.toStdString();
 }
 
-std::vector<std::string> ApiServiceTest::journal() {
-  std::vector<std::string> entries;
-  const nlohmann::json listing = control("GET", "/__control/requests").json();
-  for (const auto& entry : listing.value("requests", nlohmann::json::array())) {
-    entries.push_back(entry.value("host", "") + " " + entry.value("method", "") + " " + entry.value("route", ""));
-  }
-  return entries;
-}
+std::vector<std::string> ApiServiceTest::journal() { return ServiceControl(*service_).journal(); }
 
-int ApiServiceTest::count(const std::string& entry) {
-  int found = 0;
-  for (const std::string& seen : journal()) found += seen == entry ? 1 : 0;
-  return found;
-}
+int ApiServiceTest::count(const std::string& entry) { return ServiceControl(*service_).count(entry); }
 
 QUrl ApiServiceTest::apiUrl(const char* host, const std::string& path) const {
   return QUrl(QString::fromStdString(service_->base(host) + kApiPath + path));

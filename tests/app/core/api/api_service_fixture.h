@@ -17,6 +17,7 @@
 #include "tests/app/core/api/memory_session_cookies.h"
 #include "tests/app/core/api/settle.h"
 #include "tests/tools/devservice/devservice_process.h"
+#include "tests/tools/devservice/service_control.h"
 #include "tests/tools/devservice/trusted_client.h"
 
 namespace orvantis::testing {
@@ -52,9 +53,6 @@ class ApiServiceTest : public ::testing::Test {
   std::unique_ptr<MemorySessionCookies> cookies_;
   std::unique_ptr<api::OrvantisApi> api_;
   std::chrono::milliseconds now_{0};
-
- private:
-  HttpResult control(const QByteArray& method, const std::string& path, const std::string& body = {});
 };
 
 // The failure a task ends with, when it is the client's own.

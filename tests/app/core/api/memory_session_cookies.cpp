@@ -80,7 +80,8 @@ QCoro::Task<std::optional<QString>> MemorySessionCookies::refreshTokenFor(QUrl u
   co_return std::nullopt;
 }
 
-QCoro::Task<> MemorySessionCookies::operation(std::function<QCoro::Task<>()> action, bool rollbackOnFailure,
+QCoro::Task<> MemorySessionCookies::operation(std::function<QCoro::Task<>()> action,
+                                              std::function<bool()> rollbackOnFailure,
                                               const api::CancelToken* cancel) {
   const std::vector<Entry> snapshot = entries_;
   std::exception_ptr failure;
@@ -93,7 +94,7 @@ QCoro::Task<> MemorySessionCookies::operation(std::function<QCoro::Task<>()> act
   }
   if (!failure) co_return;
   ++epoch_;
-  if (rollbackOnFailure) entries_ = snapshot;
+  if (rollbackOnFailure && rollbackOnFailure()) entries_ = snapshot;
   std::rethrow_exception(failure);
 }
 

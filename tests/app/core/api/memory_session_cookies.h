@@ -19,7 +19,7 @@ class MemorySessionCookies : public api::SessionCookies {
                      const api::CancelToken* cancel) override;
   QCoro::Task<bool> hasAccountSession(QUrl url) override;
   QCoro::Task<std::optional<QString>> refreshTokenFor(QUrl url) override;
-  QCoro::Task<> operation(std::function<QCoro::Task<>()> action, bool rollbackOnFailure,
+  QCoro::Task<> operation(std::function<QCoro::Task<>()> action, std::function<bool()> rollbackOnFailure,
                           const api::CancelToken* cancel) override;
   QCoro::Task<> clear() override;
 

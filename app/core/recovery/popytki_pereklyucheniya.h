@@ -1,0 +1,45 @@
+#pragma once
+// The budget of switch attempts in one recovery cycle: three, started after
+// growing pauses, and refilled by a session that lasted long enough to count
+// as a success.
+
+#include <chrono>
+#include <optional>
+
+namespace orvantis::recovery {
+
+struct AttemptPolicy {
+  // Before attempt 1 (and any earlier), 2, and 3 or later.
+  std::chrono::milliseconds firstPause{3000};
+  std::chrono::milliseconds secondPause{10000};
+  std::chrono::milliseconds laterPause{30000};
+  // A session at least this long refills the budget.
+  std::chrono::microseconds freshSession{90'000'000};
+};
+
+class PopytkiPereklyucheniya {
+ public:
+  static constexpr int kMaxAttempts = 3;
+
+  explicit PopytkiPereklyucheniya(AttemptPolicy policy = {}) : policy_(policy) {}
+
+  int count() const { return count_; }
+  // mozhnoEshchyo: another attempt is allowed.
+  bool mozhnoEshchyo() const { return count_ < kMaxAttempts; }
+  // pauzaPeredPopytkoy: the wait before attempt `attempt`.
+  std::chrono::milliseconds pauzaPeredPopytkoy(int attempt) const;
+  // The wait before the next attempt.
+  std::chrono::milliseconds pauseBeforeNext() const { return pauzaPeredPopytkoy(count_ + 1); }
+  // sleduyushchaya: counts an attempt and gives the pause for it; none and no
+  // change once the budget is spent.
+  std::optional<std::chrono::milliseconds> sleduyushchaya();
+  // udachnyySeans: a session of `length` that just ended; a long one refills the budget.
+  void udachnyySeans(std::chrono::microseconds length);
+  void reset() { count_ = 0; }
+
+ private:
+  AttemptPolicy policy_;
+  int count_ = 0;
+};
+
+}  // namespace orvantis::recovery

@@ -1,0 +1,239 @@
+// The account controller against the local service over real HTTPS: sign-in
+// and restart, sign-in by link, start-up without the service, the CDN
+// preference of downloads, group profiles, and sign-out during a load.
+
+#include <QCoroTimer>
+#include <QTimer>
+
+#include "app/core/api/api_error.h"
+#include "app/core/account/group_profile_marker.h"
+#include "app/core/sekrety/sekrety.h"
+#include "tests/app/core/account/account_fixture.h"
+
+namespace orvantis::testing {
+namespace {
+
+using account::AccountView;
+using std::chrono::seconds;
+
+constexpr const char* kDownload = "subscription GET /{code}";
+constexpr const char* kMirrorDownload = "cdn GET /sub/{code}";
+
+bool signIn(AccountRun& run, const char* email = kDemoEmail, const char* password = kDemoPassword) {
+  return settle(run.controller.signIn(QString::fromLatin1(email), QString::fromLatin1(password)));
+}
+
+std::optional<QString> savedLink(sekrety::SecretContext& secrets, PreferencesStore& preferences) {
+  return settle(sekrety::prochitatSekret(secrets, sekrety::kSubscriptionLinkKey, preferences,
+                                         sekrety::kSubscriptionLinkLegacy));
+}
+
+// Lets the event loop run for a while (answers, timers).
+void pause(std::chrono::milliseconds length) {
+  QEventLoop loop;
+  QTimer::singleShot(length, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+TEST_F(AccountTest, SignedInAccountFillsTheServersAndSurvivesARestart) {
+  AccountRun& first = start();
+  settle(first.controller.build());
+  ASSERT_EQ(view().phase, AccountView::Phase::data);
+  EXPECT_TRUE(view().data.isSignedOut()) << "no session and no link: signed out";
+  EXPECT_EQ(settle(first.gate.wait(seconds(0))), std::nullopt);
+
+  ASSERT_TRUE(signIn(first));
+  ASSERT_EQ(view().phase, AccountView::Phase::data);
+  const account::AccountState& state = view().data;
+  ASSERT_TRUE(state.user);
+  EXPECT_EQ(state.user->email, QString::fromLatin1(kDemoEmail));
+  ASSERT_TRUE(state.subscription);
+  EXPECT_TRUE(state.subscription->isActive());
+  EXPECT_FALSE(state.subscriptionUnavailable);
+  ASSERT_TRUE(state.devices);
+  EXPECT_EQ(state.devices->currentCount, 1) << "the download registered this device by its headers";
+  EXPECT_EQ(state.groupPreviewStatus, account::GroupPreviewStatus::loaded);
+  EXPECT_EQ(servers(), 3u);
+  EXPECT_EQ(count(kDownload), 1);
+
+  stop();
+  AccountRun& second = start();
+  EXPECT_EQ(servers(), 3u) << "the stored subscription is back before the account loads";
+  settle(second.controller.build());
+  ASSERT_EQ(view().phase, AccountView::Phase::data);
+  ASSERT_TRUE(view().data.user) << "the session survived the restart";
+  EXPECT_EQ(count("primary POST /api/v1/public/auth/login"), 1) << "no second sign-in";
+  const std::optional<QString> approved = settle(second.gate.wait(seconds(0)));
+  ASSERT_TRUE(approved);
+  EXPECT_EQ(approved->size(), 64) << "the digest of the committed text";
+}
+
+TEST_F(AccountTest, WrongPasswordShowsAnErrorAndKeepsNothing) {
+  AccountRun& run = start();
+  settle(run.controller.build());
+  EXPECT_FALSE(signIn(run, kDemoEmail, "not-the-password"));
+  EXPECT_EQ(view().phase, AccountView::Phase::error);
+  EXPECT_FALSE(view().error.isEmpty());
+  EXPECT_EQ(servers(), 0u);
+  EXPECT_FALSE(settle(run.api.hasSavedAccountSession()));
+}
+
+TEST_F(AccountTest, BareCodeSignsInByLinkAndTheLinkOutlivesTheSession) {
+  AccountRun& first = start();
+  settle(first.controller.build());
+  ASSERT_TRUE(settle(first.controller.signInWithSubscription(QStringLiteral("  ") + QString::fromLatin1(kDemoCode))));
+  ASSERT_EQ(view().phase, AccountView::Phase::data);
+  EXPECT_EQ(view().data.subscriptionLink, subscriptionLink());
+  EXPECT_FALSE(view().data.user);
+  EXPECT_EQ(servers(), 3u);
+  EXPECT_EQ(savedLink(*secrets_, first.preferences), subscriptionLink());
+
+  // Started again without a session: the saved link is downloaded again.
+  stop();
+  AccountRun& second = start();
+  settle(second.controller.build());
+  EXPECT_EQ(view().data.subscriptionLink, subscriptionLink());
+  EXPECT_FALSE(view().data.subscriptionUnavailable);
+  EXPECT_EQ(count(kDownload), 2);
+  EXPECT_TRUE(settle(second.gate.wait(seconds(0))));
+}
+
+TEST_F(AccountTest, UnusableLinksAreRefusedBeforeAnyRequest) {
+  AccountRun& run = start();
+  settle(run.controller.build());
+  for (const QString& input : {QStringLiteral(""), QStringLiteral("https://example.com/") + kDemoCode,
+                               QStringLiteral("code with spaces"), QStringLiteral("http://") + hosts().cdn}) {
+    try {
+      settle(run.controller.signInWithSubscription(input));
+      ADD_FAILURE() << input.toStdString() << " was taken";
+    } catch (const api::ApiFormatError& error) {
+      EXPECT_STREQ(error.what(), "пустая ссылка подписки");
+    }
+    EXPECT_FALSE(settle(run.controller.trySignInWithSubscription(input)));
+  }
+  EXPECT_EQ(count(kDownload) + count(kMirrorDownload), 0);
+}
+
+TEST_F(AccountTest, StartWithoutTheServiceKeepsTheSavedLinkAndItsServers) {
+  AccountRun& first = start();
+  settle(first.controller.build());
+  ASSERT_TRUE(settle(first.controller.signInWithSubscription(QString::fromLatin1(kDemoCode))));
+  stop();
+
+  setFaults(R"([{"host": "primary", "refuse": true}, {"host": "cdn", "refuse": true},
+                {"host": "subscription", "refuse": true}])");
+  AccountRun& second = start();
+  settle(second.controller.build());
+  ASSERT_EQ(view().phase, AccountView::Phase::data);
+  EXPECT_EQ(view().data.subscriptionLink, subscriptionLink());
+  EXPECT_FALSE(view().data.unreachable);
+  EXPECT_EQ(servers(), 3u) << "the stored servers stay";
+  EXPECT_EQ(settle(second.gate.wait(seconds(0))), std::nullopt) << "nothing approved this time";
+}
+
+TEST_F(AccountTest, StartWithoutTheServiceAndWithoutALinkIsUnreachable) {
+  setFaults(R"([{"host": "primary", "refuse": true}, {"host": "cdn", "refuse": true}])");
+  AccountRun& run = start();
+  settle(run.controller.build());
+  ASSERT_EQ(view().phase, AccountView::Phase::data);
+  EXPECT_TRUE(view().data.isUnreachableState());
+}
+
+TEST_F(AccountTest, AnUnreachableSubscriptionHostSendsDownloadsToTheMirrorForAMinute) {
+  AccountRun& run = start();
+  settle(run.controller.build());
+  ASSERT_TRUE(settle(run.controller.signInWithSubscription(QString::fromLatin1(kDemoCode))));
+
+  // A reset, not a refused port: the client may still hold a kept-alive connection.
+  setFaults(R"([{"host": "subscription", "route": "/{code}", "reset": true}])");
+  settle(run.controller.refresh());
+  EXPECT_FALSE(view().data.subscriptionUnavailable) << "the mirror gave the text";
+  EXPECT_EQ(count(kMirrorDownload), 1);
+
+  ASSERT_TRUE(ServiceControl(*service_).reset());
+  now_ += seconds(59);
+  settle(run.controller.refresh());
+  EXPECT_EQ(journal(), std::vector<std::string>{kMirrorDownload}) << "still within the minute: the mirror first";
+
+  ASSERT_TRUE(ServiceControl(*service_).reset());
+  now_ += seconds(2);
+  settle(run.controller.refresh());
+  EXPECT_EQ(journal(), std::vector<std::string>{kDownload}) << "after the minute: the link itself";
+}
+
+TEST_F(AccountTest, GroupMemberKeepsVerifiedGroupServersOnlyWhileTheirMarkerHolds) {
+  AccountRun& first = start();
+  settle(first.controller.build());
+  ASSERT_TRUE(signIn(first, "member@orvantis.test", "orvantis-member-1"));
+  ASSERT_TRUE(view().data.group);
+  EXPECT_EQ(view().data.group->status(), groups::GroupReadStatus::active);
+  EXPECT_FALSE(view().data.subscriptionUnavailable);
+  EXPECT_EQ(servers(), 1u) << "the group's profile";
+  ASSERT_TRUE(first.preferences.getString(QString::fromLatin1(account::kGroupProfileMarkerPreference)));
+  stop();
+
+  setFaults(R"([{"host": "subscription", "refuse": true}, {"host": "cdn", "refuse": true}])");
+  AccountRun& second = start();
+  settle(second.controller.build());
+  EXPECT_TRUE(view().data.subscriptionUnavailable);
+  EXPECT_EQ(servers(), 1u) << "the stored profile is provably this group's";
+  stop();
+
+  AccountRun& third = start();
+  third.preferences.setString(QString::fromLatin1(account::kGroupProfileMarkerPreference), QStringLiteral("0000"));
+  settle(third.controller.build());
+  EXPECT_TRUE(view().data.subscriptionUnavailable);
+  EXPECT_EQ(servers(), 0u) << "servers of unknown provenance are forgotten";
+}
+
+TEST_F(AccountTest, SignOutDuringTheLoadShowsSignedOutAtOnceAndCleansUp) {
+  AccountRun& first = start();
+  settle(first.controller.build());
+  ASSERT_TRUE(signIn(first));
+  stop();
+
+  setFaults(R"([{"host": "primary", "route": "/api/v1/public/auth/me", "delay_ms": 1500, "times": 1}])");
+  AccountRun& second = start();
+  auto building = second.controller.build();
+  EXPECT_EQ(view().phase, AccountView::Phase::loading);
+  auto signingOut = second.controller.signOut();
+  EXPECT_EQ(view().phase, AccountView::Phase::data);
+  EXPECT_TRUE(view().data.isSignedOut()) << "the screen switches before the load ends";
+  settle(std::move(building));
+  settle(std::move(signingOut));
+
+  EXPECT_TRUE(view().data.isSignedOut()) << "the load's late result is dropped";
+  EXPECT_EQ(servers(), 0u);
+  EXPECT_EQ(savedLink(*secrets_, second.preferences), std::nullopt);
+  EXPECT_FALSE(settle(second.api.hasSavedAccountSession()));
+  EXPECT_EQ(settle(second.gate.wait(seconds(0))), std::nullopt);
+}
+
+TEST_F(AccountTest, LinkArrivingDuringTheStartupLoadIsInstalledAfterIt) {
+  setFaults(R"([{"host": "primary", "route": "/api/v1/public/auth/me", "delay_ms": 800, "times": 1}])");
+  AccountRun& run = start();
+  auto building = run.controller.build();
+  const bool installed = settle(run.controller.trySignInWithSubscription(subscriptionLink()));
+  settle(std::move(building));
+  EXPECT_TRUE(installed);
+  EXPECT_EQ(view().data.subscriptionLink, subscriptionLink());
+  EXPECT_EQ(servers(), 3u);
+}
+
+TEST_F(AccountTest, CancellingASignInLeavesTheLoadingLookAtOnce) {
+  setFaults(R"([{"host": "primary", "route": "/api/v1/public/auth/login", "delay_ms": 1500}])");
+  AccountRun& run = start();
+  settle(run.controller.build());
+  const auto token = account::AccountController::newToken();
+  auto signingIn = run.controller.signIn(QString::fromLatin1(kDemoEmail), QString::fromLatin1(kDemoPassword), token);
+  EXPECT_EQ(view().phase, AccountView::Phase::loading);
+  run.controller.cancelOperation(token);
+  pause(std::chrono::milliseconds(50));
+  EXPECT_EQ(view().phase, AccountView::Phase::data);
+  EXPECT_TRUE(view().data.isSignedOut());
+  EXPECT_FALSE(settle(std::move(signingIn)));
+  EXPECT_FALSE(settle(run.api.hasSavedAccountSession()));
+}
+
+}  // namespace
+}  // namespace orvantis::testing

@@ -1,0 +1,125 @@
+#include "tests/app/core/account/account_fixture.h"
+
+#include "app/core/account/device_identity.h"
+#include "app/core/catalogue/parse_profiles.h"
+#include "app/core/sekrety/sekrety.h"
+
+namespace orvantis::testing {
+namespace {
+
+// One device for the whole suite: the plan counts devices by this id.
+constexpr const char* kSuiteHwid = "c3VpdGUtZGV2aWNlLWlkMA";
+
+catalogue::ServiceHosts catalogueHosts(const api::ApiSettings& settings) {
+  return {settings.primaryHost, settings.cdnHost};
+}
+
+account::SubscriptionDownload::Setup downloadSetup(const api::ApiSettings& settings,
+                                                   const security::ServiceHosts& hosts, PreferencesStore& preferences,
+                                                   api::OrvantisApi& api, std::chrono::milliseconds* now) {
+  const catalogue::ServiceHosts servers = catalogueHosts(settings);
+  preferences.setString(QString::fromLatin1(account::kHwidPreference), QString::fromLatin1(kSuiteHwid));
+  return {.settings = settings,
+          .hosts = hosts,
+          .identity = account::deviceIdentityHeaders(preferences, {"Debian", "12", "test-box"}),
+          .importable = [servers](const QString& text) {
+            return catalogue::canImportSubscription(text.toStdString(), servers);
+          },
+          .apiPrefersCdn = [&api] { return api.onCdnRoute() || api.preferCdnForDownloads(); },
+          .clock = [now] { return *now; }};
+}
+
+}  // namespace
+
+DevServiceProcess* AccountTest::service_ = nullptr;
+PluginSecrets* AccountTest::plugin_ = nullptr;
+
+AccountRun::AccountRun(const api::ApiSettings& settings, const security::ServiceHosts& hosts,
+                       sekrety::SecretContext& secrets, const QString& folder, std::chrono::milliseconds* now)
+    : preferences(folder + QStringLiteral("/preferences.json")),
+      cookieStorage(secrets, folder + QStringLiteral("/cookies")),
+      jar(cookieStorage),
+      cookieManager(jar, secrets.health),
+      cookies(cookieManager),
+      api(settings, cookies, [now] { return *now; }),
+      vpn(preferences, platform, {}, catalogueHosts(settings), &secrets),
+      downloads(downloadSetup(settings, hosts, preferences, api, now)),
+      controller({.api = api,
+                  .vpn = vpn,
+                  .preferences = preferences,
+                  .secrets = secrets,
+                  .downloads = downloads,
+                  .startupGate = gate,
+                  .hosts = hosts}) {
+  settle(vpn.ready());
+}
+
+AccountRun::~AccountRun() = default;
+
+void AccountTest::SetUpTestSuite() {
+  service_ = new DevServiceProcess(ORVANTIS_DEVSERVICE_PROGRAM);
+  plugin_ = new PluginSecrets();
+}
+
+void AccountTest::TearDownTestSuite() {
+  delete std::exchange(plugin_, nullptr);
+  delete std::exchange(service_, nullptr);
+}
+
+void AccountTest::SetUp() {
+  ASSERT_TRUE(inPrivateSecretService()) << "run through with_secret_service.sh, never against the user's keyring";
+  ASSERT_TRUE(service_->ready()) << service_->errorOutput().toStdString();
+  ASSERT_TRUE(plugin_->loaded());
+  ASSERT_TRUE(ServiceControl(*service_).reset());
+  // What an earlier test kept in the protected store is not this test's.
+  for (const QString& key : {sekrety::kSubscriptionKey, sekrety::kSubscriptionLinkKey,
+                             cookies::SecureCookieStorage::protectedKey(cookies::PersistentCookieJar::kIndexKey),
+                             cookies::SecureCookieStorage::protectedKey(cookies::PersistentCookieJar::kDomainsKey)}) {
+    settle(plugin_->store().steret(key));
+  }
+  health_ = std::make_unique<sekrety::StorageHealth>();
+  secrets_ = std::make_unique<sekrety::SecretContext>(plugin_->store(), *health_);
+}
+
+void AccountTest::TearDown() {
+  run_.reset();
+  ServiceControl(*service_).clearFaults();
+}
+
+AccountRun& AccountTest::start() {
+  run_.reset();
+  run_ = std::make_unique<AccountRun>(settings(), hosts(), *secrets_, folder_.path(), &now_);
+  return *run_;
+}
+
+api::ApiSettings AccountTest::settings() const {
+  api::ApiSettings settings;
+  settings.primaryHost = QString::fromStdString(service_->startLine().value("primary", ""));
+  settings.cdnHost = QString::fromStdString(service_->startLine().value("cdn", ""));
+  settings.serviceDomain = QStringLiteral("orvantis.test");
+  settings.sealingPublicKey = service_->sealingPublicKey();
+  settings.extraCaFile = QString::fromStdString(service_->caPath());
+  settings.connectTimeout = std::chrono::milliseconds(3000);
+  settings.receiveTimeout = std::chrono::milliseconds(3000);
+  return settings;
+}
+
+security::ServiceHosts AccountTest::hosts() const {
+  return {QString::fromStdString(service_->startLine().value("subscription", "")),
+          QString::fromStdString(service_->startLine().value("cdn", "")), QStringLiteral("orvantis.test")};
+}
+
+QString AccountTest::subscriptionLink(const char* code) const {
+  return QStringLiteral("https://") + hosts().subscription + QLatin1Char('/') + QString::fromLatin1(code);
+}
+
+void AccountTest::setFaults(const std::string& faults) {
+  const HttpResult result = ServiceControl(*service_).send("POST", "/__control/faults", faults);
+  ASSERT_EQ(result.status, 200) << result.body.toStdString();
+}
+
+std::vector<std::string> AccountTest::journal() { return ServiceControl(*service_).journal(); }
+
+int AccountTest::count(const std::string& entry) { return ServiceControl(*service_).count(entry); }
+
+}  // namespace orvantis::testing
