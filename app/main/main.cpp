@@ -27,11 +27,15 @@
 #include "app/core/sekrety/zashchishchennoe_hranilishche.h"
 #include "app/core/vpn/plugin_vless_platform.h"
 #include "app/core/vpn/vpn_controller.h"
-#include "app/features/home/home_controller.h"
+#include "app/main/account_wiring.h"
 #include "app/main/bootstrap_gate.h"
+#include "app/main/shell_screens.h"
 #include "host/plugin_host.h"
 
+Q_IMPORT_QML_PLUGIN(Orvantis_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Orvantis_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Orvantis_ServersPlugin)
 
 namespace {
 
@@ -80,12 +84,15 @@ int runApp(int argc, char* argv[]) {
       orvantis::sekrety::SecretContext{protectedStore, orvantis::sekrety::storageHealth()}));
   scope.provide<orvantis::vpn::VlessPlatform>(std::make_shared<orvantis::vpn::PluginVlessPlatform>(host));
   auto& vpn = scope.get<orvantis::vpn::VpnController>();
-  orvantis::home::HomeController home(vpn, russian);
+  const orvantis::shell::AccountSetup accountSetup = orvantis::shell::AccountSetup::fromBuildSettings();
+  auto& account = scope.provide(
+      std::make_shared<orvantis::shell::AccountWiring>(accountSetup, preferences, secrets, vpn));
+  account.startWhenReady(gate);
+  orvantis::shell::ShellScreens screens(gate, account.controller(), vpn, accountSetup.hosts, russian);
   QQmlApplicationEngine engine;
   // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
   engine.addImportPath(QStringLiteral("qrc:/"));
-  engine.setInitialProperties({{QStringLiteral("gate"), QVariant::fromValue(&gate)},
-                               {QStringLiteral("home"), QVariant::fromValue(&home)}});
+  engine.setInitialProperties(screens.windowProperties());
   engine.load(QUrl(QStringLiteral("qrc:/Orvantis/Main/Main.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
   host.setWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().first()));

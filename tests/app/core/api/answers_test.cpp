@@ -26,7 +26,7 @@ TEST_F(ApiAnswers, SubscriptionRecordIsParsed) {
   EXPECT_EQ(subscription->status, QStringLiteral("ACTIVE"));
   EXPECT_TRUE(subscription->isActive());
   EXPECT_EQ(subscription->planName, QStringLiteral("Demo"));
-  EXPECT_EQ(subscription->trafficLimit, 107374182400);
+  EXPECT_EQ(subscription->trafficLimit, 100) << "gigabytes";
   EXPECT_EQ(subscription->usedTrafficBytes, 1073741824);
   EXPECT_EQ(subscription->deviceLimit, 3);
   EXPECT_FALSE(subscription->isTrial);

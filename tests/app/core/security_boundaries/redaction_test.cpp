@@ -72,6 +72,24 @@ TEST(RedactSensitive, BearerTokensLoseTheTokenOnly) {
                            });
 }
 
+TEST(RedactSensitive, EverySecretShape) {
+  expectRedactions(kHosts,
+                   {
+                       {"vless://a1b2c3@203.0.113.5:443?security=tls#Amsterdam",
+                        "vless://<redacted>@203.0.113.5:443?security=tls#Amsterdam"},
+                       {"trojan://p%40ss-word@host.example:443", "trojan://<redacted>@host.example:443"},
+                       {"ss://YWVzLTI1Ni1nY206c2VjcmV0@1.2.3.4:8388#x", "ss://<redacted>@1.2.3.4:8388#x"},
+                       {"HY2://secret@h:1", "HY2://<redacted>@h:1"},
+                       {"vmess://eyJhZGQiOiJ4In0= tail", "vmess://<redacted> tail"},
+                       {"vless://host-without-credential:443", "vless://host-without-credential:443"},
+                       {"Cookie: access_token=abc.def; refresh_token=ghi", "Cookie: access_token=<redacted>; "
+                                                                           "refresh_token=<redacted>"},
+                       {R"({"email":"a@b.c","password":"p\"w"})", R"({"email":"a@b.c","password":"<redacted>"})"},
+                       {R"j("Password" : "x y")j", R"j("Password" : "<redacted>")j"},
+                       {"GET /api/v1/public/sealed/eyJ2IjoxfQ.abc_-9 -> 401", "GET /api/v1/public/sealed/<redacted> -> 401"},
+                   });
+}
+
 TEST(RedactSensitive, UuidsOfVersionsOneToFive) {
   expectRedactions(kHosts,
                    {

@@ -1,0 +1,240 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvantis.Account
+
+// The account page: one card for the account as the controller sees it —
+// loading, signed in, by subscription link, service unreachable, signed out.
+//
+// Object names a test drives:
+//   accountScreen, accountBack, accountHeader
+//   accountLoadingCard, accountSignedInCard, accountByLinkCard, accountUnreachableCard,
+//   accountSignedOutCard                     the card, named after what it shows
+//   accountTitle, accountContact, accountBody, accountStatus
+//   accountPlan, accountValidity, accountUsageRow (one per bar), accountDeviceRow (one per device)
+//   accountTrialButton, accountWebButton
+//   accountSignIn        opens the sign-in screen (signed-out and unreachable cards)
+//   accountTryAgain      unreachable card
+//   accountRefresh       signed-in and by-link cards
+//   accountForgetLink    by-link card
+//   accountSignOut       signed-in card
+Item {
+    id: screen
+    objectName: "accountScreen"
+    required property AccountScreenController account
+    readonly property var texts: account.texts
+    readonly property int card: account.card
+    signal back()
+    signal signInRequested()
+
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
+    RowLayout {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+        spacing: 12
+        RoundButton {
+            objectName: "accountBack"
+            text: "‹"
+            ToolTip.text: qsTr("Back")
+            onClicked: screen.back()
+        }
+        Label {
+            objectName: "accountHeader"
+            Layout.fillWidth: true
+            text: screen.texts.header
+            font.family: "CormorantGaramond"
+            font.pixelSize: 34
+        }
+    }
+
+    ScrollView {
+        id: scroller
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 12 }
+        contentWidth: availableWidth
+
+        Frame {
+            objectName: screen.card === AccountScreenController.SignedIn ? "accountSignedInCard"
+                      : screen.card === AccountScreenController.ByLink ? "accountByLinkCard"
+                      : screen.card === AccountScreenController.Unreachable ? "accountUnreachableCard"
+                      : screen.card === AccountScreenController.SignedOut ? "accountSignedOutCard"
+                      : "accountLoadingCard"
+            width: Math.min(scroller.availableWidth - 32, 460)
+            x: (scroller.availableWidth - width) / 2
+
+            ColumnLayout {
+                anchors { left: parent.left; right: parent.right }
+                spacing: 10
+
+                BusyIndicator {
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: screen.card === AccountScreenController.Loading
+                    running: visible
+                }
+
+                Label {
+                    objectName: "accountTitle"
+                    visible: text.length > 0
+                    Layout.fillWidth: true
+                    text: screen.texts.title
+                    font.pixelSize: 22
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "accountContact"
+                    visible: text.length > 0
+                    text: screen.texts.contact
+                    opacity: 0.75
+                }
+                Label {
+                    objectName: "accountBody"
+                    visible: text.length > 0
+                    Layout.fillWidth: true
+                    text: screen.texts.body
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "accountStatus"
+                    visible: text.length > 0
+                    Layout.fillWidth: true
+                    text: screen.texts.status
+                    wrapMode: Text.Wrap
+                }
+
+                // The signed-in card's subscription.
+                ColumnLayout {
+                    visible: screen.card === AccountScreenController.SignedIn
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Label {
+                        text: screen.texts.subscriptionCaption
+                        font.letterSpacing: 1.2
+                        opacity: 0.6
+                    }
+                    Label {
+                        objectName: "accountPlan"
+                        Layout.fillWidth: true
+                        text: screen.texts.plan
+                        font.pixelSize: 18
+                        wrapMode: Text.Wrap
+                    }
+                    Label {
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        text: screen.texts.trialNote
+                        wrapMode: Text.Wrap
+                    }
+                    Button {
+                        objectName: "accountTrialButton"
+                        visible: screen.texts.trialNote.length > 0
+                        text: screen.texts.trialButton
+                        onClicked: screen.account.openWebAccount()
+                    }
+                    Label {
+                        objectName: "accountValidity"
+                        visible: text.length > 0
+                        text: screen.texts.validity
+                    }
+                    Repeater {
+                        model: screen.account.usage
+                        ColumnLayout {
+                            required property var modelData
+                            objectName: "accountUsageRow"
+                            Layout.fillWidth: true
+                            spacing: 2
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Label { text: modelData.label; Layout.fillWidth: true }
+                                Label { text: modelData.value }
+                            }
+                            ProgressBar {
+                                Layout.fillWidth: true
+                                visible: modelData.fraction !== undefined
+                                value: modelData.fraction === undefined ? 0 : modelData.fraction
+                            }
+                        }
+                    }
+                    Repeater {
+                        model: [screen.texts.unavailableNote, screen.texts.emailNote, screen.texts.telegramNote]
+                        Label {
+                            required property string modelData
+                            visible: modelData.length > 0
+                            Layout.fillWidth: true
+                            text: modelData
+                            wrapMode: Text.Wrap
+                            opacity: 0.85
+                        }
+                    }
+                    Button {
+                        objectName: "accountWebButton"
+                        visible: screen.texts.webButton.length > 0
+                        Layout.fillWidth: true
+                        text: screen.texts.webButton
+                        onClicked: screen.account.openWebAccount()
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Button {
+                        objectName: "accountSignIn"
+                        visible: screen.card === AccountScreenController.SignedOut
+                                 || screen.card === AccountScreenController.Unreachable
+                        highlighted: true
+                        text: screen.texts.signIn
+                        onClicked: screen.signInRequested()
+                    }
+                    Button {
+                        objectName: "accountTryAgain"
+                        visible: screen.card === AccountScreenController.Unreachable
+                        text: screen.texts.tryAgain
+                        onClicked: screen.account.refresh()
+                    }
+                    Button {
+                        objectName: "accountRefresh"
+                        visible: screen.card === AccountScreenController.SignedIn
+                                 || screen.card === AccountScreenController.ByLink
+                        text: screen.texts.refresh
+                        onClicked: screen.account.refresh()
+                    }
+                    Button {
+                        objectName: "accountForgetLink"
+                        visible: screen.card === AccountScreenController.ByLink
+                        text: screen.texts.forgetLink
+                        onClicked: screen.account.signOut()
+                    }
+                    Button {
+                        objectName: "accountSignOut"
+                        visible: screen.card === AccountScreenController.SignedIn
+                        text: screen.texts.signOut
+                        onClicked: screen.account.signOut()
+                    }
+                }
+
+                // The device list card.
+                ColumnLayout {
+                    visible: screen.account.devices.length > 0
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Label {
+                        text: screen.texts.devicesCaption
+                        font.letterSpacing: 1.2
+                        opacity: 0.6
+                    }
+                    Repeater {
+                        model: screen.account.devices
+                        RowLayout {
+                            required property var modelData
+                            objectName: "accountDeviceRow"
+                            Label { text: modelData.name; Layout.fillWidth: true }
+                            Label { text: modelData.os; font.family: "monospace"; visible: text.length > 0 }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

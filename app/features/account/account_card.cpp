@@ -1,0 +1,174 @@
+#include "app/features/account/account_card.h"
+
+#include <algorithm>
+
+#include "app/features/account/words.h"
+
+namespace orvantis::account_screens {
+namespace {
+
+constexpr double kGigabyte = 1073741824.0;
+
+std::optional<double> share(double used, double limit) {
+  if (limit <= 0) return std::nullopt;
+  return std::clamp(used / limit, 0.0, 1.0);
+}
+
+QString noCap(bool ru) { return words(ru, "no cap", "без ограничения"); }
+QString gbUnit(bool ru) { return words(ru, " GB", " ГБ"); }
+
+bool inActiveGroup(const account::AccountState& s) {
+  return s.group && s.group->status() == groups::GroupReadStatus::active;
+}
+
+bool memberOfActiveGroup(const account::AccountState& s) {
+  return inActiveGroup(s) && s.group->role() == groups::GroupRole::member;
+}
+
+std::vector<UsageBar> usageBars(const account::AccountState& s, bool ru) {
+  std::vector<UsageBar> bars;
+  if (inActiveGroup(s)) {
+    const std::int64_t used = s.group->trafficUsed().value_or(0);
+    const std::int64_t limit = s.group->trafficLimit().value_or(0);
+    bars.push_back({words(ru, "Shared traffic", "Общий трафик"),
+                    limit > 0 ? gigabytes(used) + QStringLiteral(" / ") + gigabytes(limit) + gbUnit(ru)
+                              : gigabytes(used) + gbUnit(ru) + QStringLiteral(" · ") + noCap(ru),
+                    share(double(used), double(limit))});
+    const std::int64_t count = s.group->deviceCount().value_or(0);
+    const std::int64_t most = s.group->deviceLimit().value_or(0);
+    bars.push_back({words(ru, "Devices", "Устройства"),
+                    most > 0 ? QStringLiteral("%1 / %2").arg(count).arg(most)
+                             : QString::number(count) + QStringLiteral(" · ") + noCap(ru),
+                    share(double(count), double(most))});
+    return bars;
+  }
+  if (!s.subscription) return bars;
+  const api::OrvantisSubscription& plan = *s.subscription;
+  const std::int64_t used = plan.usedTrafficBytes.value_or(0);
+  // The personal limit is a number of gigabytes.
+  bars.push_back({words(ru, "Traffic", "Трафик"),
+                  plan.trafficLimit > 0
+                      ? gigabytes(used) + QStringLiteral(" / ") + QString::number(plan.trafficLimit) + gbUnit(ru)
+                      : gigabytes(used) + gbUnit(ru) + QStringLiteral(" · ") + noCap(ru),
+                  share(double(used), double(plan.trafficLimit) * kGigabyte)});
+  if (s.devices) {
+    bars.push_back({words(ru, "Devices", "Устройства"),
+                    QStringLiteral("%1 / %2").arg(s.devices->currentCount).arg(s.devices->maxCount),
+                    s.devices->maxCount < 1 ? std::nullopt
+                                            : share(double(s.devices->currentCount), double(s.devices->maxCount))});
+  } else {
+    bars.push_back({words(ru, "Devices", "Устройства"),
+                    ru ? QStringLiteral("устройств до %1").arg(plan.deviceLimit)
+                       : QStringLiteral("up to %1 devices").arg(plan.deviceLimit),
+                    std::nullopt});
+  }
+  return bars;
+}
+
+std::vector<DeviceRow> deviceRows(const account::AccountState& s) {
+  std::vector<DeviceRow> rows;
+  if (s.groupPreviewStatus || !s.devices) return rows;
+  for (const api::OrvantisDevice& device : s.devices->devices) {
+    QStringList parts;
+    for (const auto& part : {device.platform, device.deviceModel}) {
+      if (part && !part->isEmpty()) parts.append(*part);
+    }
+    rows.push_back({parts.join(QStringLiteral(" · ")), device.osVersion.value_or(QString())});
+  }
+  return rows;
+}
+
+AccountCard signedIn(const account::AccountState& s, bool ru) {
+  const api::OrvantisUser& user = *s.user;
+  AccountCard card{.kind = CardKind::signedIn};
+  card.title = user.name.isEmpty() ? words(ru, "Account", "Аккаунт") : user.name;
+  if (user.email && !user.email->isEmpty()) {
+    card.contact = *user.email;
+  } else if (user.username && !user.username->isEmpty()) {
+    card.contact = QLatin1Char('@') + *user.username;
+  }
+  card.subscriptionCaption = words(ru, "Subscription", "Подписка").toUpper();
+  if (s.groupPreviewStatus == account::GroupPreviewStatus::error) {
+    card.plan = words(ru, "Access status is not verified", "Состояние доступа не подтверждено");
+  } else if (s.subscription) {
+    card.plan = s.subscription->planName;
+  } else {
+    card.plan = memberOfActiveGroup(s) ? words(ru, "Group access", "Групповой доступ")
+                                       : words(ru, "No subscription yet", "Подписки пока нет");
+  }
+  if (!s.subscription && !memberOfActiveGroup(s)) {
+    card.trialNote = words(ru, "Check trial availability and terms in your account on the website.",
+                           "Доступность и условия пробного доступа проверяются в личном кабинете.");
+  }
+  if (s.subscription) {
+    card.validity = s.subscription->isActive()
+                        ? words(ru, "Valid until ", "Действует до ") +
+                              s.subscription->expireAt.date().toString(QStringLiteral("dd.MM.yyyy"))
+                        : words(ru, "expired", "истекла") + QStringLiteral(" · ");
+  }
+  card.usage = usageBars(s, ru);
+  if (s.subscriptionUnavailable) {
+    card.unavailableNote = words(ru, "The subscription is active, but the server list did not load. Tap “Refresh”.",
+                                 "Подписка есть, но список серверов не загрузился. Нажмите «Обновить».");
+  }
+  if (!user.isEmailVerified) {
+    card.emailNote = words(ru, "Confirm your e-mail in the web account — payment is unavailable until you do.",
+                           "Подтвердите e-mail в личном кабинете — без этого оплата недоступна.");
+  }
+  if (user.authType == QStringLiteral("TELEGRAM")) {
+    card.telegramNote = words(ru, "This account was created through Telegram. Set a password in the web account to sign "
+                                  "in by e-mail too.",
+                              "Аккаунт создан через Telegram. Задайте пароль в кабинете, чтобы входить и по e-mail.");
+  }
+  if (!s.group || s.group->role() == groups::GroupRole::owner) {
+    card.webButton = s.subscription ? words(ru, "Renew on the site", "Продлить на сайте")
+                                    : words(ru, "Get a subscription", "Оформить подписку");
+  }
+  card.devices = deviceRows(s);
+  return card;
+}
+
+AccountCard signedOut(bool ru) {
+  return {.kind = CardKind::signedOut,
+          .title = words(ru, "You are not signed in", "Вы не вошли в аккаунт"),
+          .body = words(ru, "Sign in and the servers will load themselves. It is the same account as on the site and "
+                            "in the bot.",
+                        "Войдите — серверы загрузятся сами. Аккаунт тот же, что на сайте и в боте.")};
+}
+
+}  // namespace
+
+QString gigabytes(std::int64_t bytes) {
+  return QString::number(double(bytes) / kGigabyte, 'f', bytes > 1073741823 ? 1 : 2);
+}
+
+AccountCard accountCard(const account::AccountView& view, std::size_t servers, const QString& siteDomain, bool ru) {
+  using Phase = account::AccountView::Phase;
+  if (view.phase == Phase::loading) return {};
+  if (view.phase == Phase::error) return signedOut(ru);
+  const account::AccountState& s = view.data;
+  if (s.user) return signedIn(s, ru);
+  if (s.subscriptionLink) {
+    return {.kind = CardKind::byLink,
+            .title = words(ru, "Subscription connected", "Подписка подключена"),
+            .body = words(ru, "Servers are loaded — you can connect. Expiry, devices and payment live in the cabinet on "
+                              "the site.",
+                          "Серверы загружены — можно подключаться. Срок подписки, устройства и оплата смотрите в "
+                          "личном кабинете на сайте."),
+            .status = s.subscriptionUnavailable
+                          ? words(ru, "Could not load the server list. Press «Refresh» once you are online.",
+                                  "Список серверов загрузить не удалось. Нажмите «Обновить», когда появится сеть.")
+                          : words(ru, "Servers: ", "Серверов: ") + QString::number(servers)};
+  }
+  if (s.unreachable) {
+    return {.kind = CardKind::unreachable,
+            .title = words(ru, "Could not reach ", "Не удалось связаться с ") + siteDomain,
+            .body = words(ru, "Your account status is unknown. If you signed in before, the session is still saved — "
+                              "try again once you are online.",
+                          "Состояние аккаунта неизвестно. Если вы уже входили, сессия сохранена — повторите, когда "
+                          "появится сеть.")};
+  }
+  return signedOut(ru);
+}
+
+}  // namespace orvantis::account_screens

@@ -1,0 +1,76 @@
+#include "app/features/account/account_screen_controller.h"
+
+#include "app/core/account/account_controller.h"
+#include "app/core/startup/open_external.h"
+#include "app/core/vpn/vpn_controller.h"
+#include "app/features/account/words.h"
+
+namespace orvantis::account_screens {
+
+static_assert(int(AccountScreenController::Card::SignedOut) == int(CardKind::signedOut));
+
+AccountScreenController::AccountScreenController(account::AccountController& account, vpn::VpnController& vpn,
+                                                 security::ServiceHosts hosts, bool russian, QObject* parent)
+    : QObject(parent), account_(account), vpn_(vpn), hosts_(std::move(hosts)), russian_(russian) {
+  connect(&account_, &account::AccountController::changed, this, &AccountScreenController::update);
+  // The by-link card counts the servers the VPN controller holds now.
+  connect(&vpn_, &vpn::VpnController::changed, this, &AccountScreenController::update);
+  update();
+}
+
+void AccountScreenController::update() {
+  card_ = accountCard(account_.view(), vpn_.profiles().size(), hosts_.siteDomain, russian_);
+  emit changed();
+}
+
+QVariantMap AccountScreenController::texts() const {
+  const bool ru = russian_;
+  return {{QStringLiteral("header"), words(ru, "Account", "Аккаунт")},
+          {QStringLiteral("title"), card_.title},
+          {QStringLiteral("contact"), card_.contact},
+          {QStringLiteral("body"), card_.body},
+          {QStringLiteral("status"), card_.status},
+          {QStringLiteral("subscriptionCaption"), card_.subscriptionCaption},
+          {QStringLiteral("plan"), card_.plan},
+          {QStringLiteral("trialNote"), card_.trialNote},
+          {QStringLiteral("trialButton"), words(ru, "Trial availability", "Условия пробного доступа")},
+          {QStringLiteral("validity"), card_.validity},
+          {QStringLiteral("unavailableNote"), card_.unavailableNote},
+          {QStringLiteral("emailNote"), card_.emailNote},
+          {QStringLiteral("telegramNote"), card_.telegramNote},
+          {QStringLiteral("webButton"), card_.webButton},
+          {QStringLiteral("devicesCaption"), words(ru, "Devices", "Устройства").toUpper()},
+          {QStringLiteral("signIn"), words(ru, "Sign in", "Войти")},
+          {QStringLiteral("tryAgain"), words(ru, "Try again", "Повторить")},
+          {QStringLiteral("refresh"), words(ru, "Refresh", "Обновить")},
+          {QStringLiteral("forgetLink"), words(ru, "Forget the link", "Забыть ссылку")},
+          {QStringLiteral("signOut"), words(ru, "Sign out", "Выйти")}};
+}
+
+QVariantList AccountScreenController::usage() const {
+  QVariantList bars;
+  for (const UsageBar& bar : card_.usage) {
+    bars.append(QVariantMap{{QStringLiteral("label"), bar.label},
+                            {QStringLiteral("value"), bar.value},
+                            {QStringLiteral("fraction"), bar.fraction ? QVariant(*bar.fraction) : QVariant()}});
+  }
+  return bars;
+}
+
+QVariantList AccountScreenController::devices() const {
+  QVariantList rows;
+  for (const DeviceRow& row : card_.devices) {
+    rows.append(QVariantMap{{QStringLiteral("name"), row.name}, {QStringLiteral("os"), row.os}});
+  }
+  return rows;
+}
+
+void AccountScreenController::refresh() { account_.refresh(); }
+
+void AccountScreenController::signOut() { account_.signOut(); }
+
+void AccountScreenController::openWebAccount() const {
+  openExternal(QStringLiteral("https://") + hosts_.siteDomain + QStringLiteral("/cabinet/"));
+}
+
+}  // namespace orvantis::account_screens

@@ -1,0 +1,67 @@
+#pragma once
+// The account page's view of the account: the card to show with its texts,
+// and the page's actions. It also carries the account to the sign-in forms.
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "app/core/security_boundaries/service_hosts.h"
+#include "app/features/account/account_card.h"
+
+namespace orvantis::account {
+class AccountController;
+}
+namespace orvantis::vpn {
+class VpnController;
+}
+
+namespace orvantis::account_screens {
+
+class AccountScreenController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Provided by the program")
+  Q_PROPERTY(Card card READ card NOTIFY changed)
+  Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+  Q_PROPERTY(QVariantList usage READ usage NOTIFY changed)
+  Q_PROPERTY(QVariantList devices READ devices NOTIFY changed)
+  Q_PROPERTY(bool russian READ russian CONSTANT)
+
+ public:
+  enum class Card { Loading, SignedIn, ByLink, Unreachable, SignedOut };
+  Q_ENUM(Card)
+
+  AccountScreenController(account::AccountController& account, vpn::VpnController& vpn, security::ServiceHosts hosts,
+                          bool russian, QObject* parent = nullptr);
+
+  Card card() const { return static_cast<Card>(card_.kind); }
+  QVariantMap texts() const;
+  QVariantList usage() const;
+  QVariantList devices() const;
+  bool russian() const { return russian_; }
+
+  account::AccountController& account() { return account_; }
+  const security::ServiceHosts& hosts() const { return hosts_; }
+
+  Q_INVOKABLE void refresh();
+  Q_INVOKABLE void signOut();
+  // The service's web account page, in the system's browser.
+  Q_INVOKABLE void openWebAccount() const;
+
+ signals:
+  void changed();
+
+ private:
+  void update();
+
+  account::AccountController& account_;
+  vpn::VpnController& vpn_;
+  security::ServiceHosts hosts_;
+  bool russian_;
+  AccountCard card_;
+};
+
+}  // namespace orvantis::account_screens

@@ -1,0 +1,12 @@
+#pragma once
+// The English or the Russian form of a screen text.
+
+#include <QString>
+
+namespace orvantis::account_screens {
+
+inline QString words(bool russian, const char* english, const char* russianText) {
+  return russian ? QString::fromUtf8(russianText) : QString::fromUtf8(english);
+}
+
+}  // namespace orvantis::account_screens

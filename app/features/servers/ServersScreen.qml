@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvantis.Servers
+
+// The servers screen: one card per location group, opened to list its
+// servers; the selected server is marked, and choosing one selects it and
+// goes back.
+//
+// Object names a test drives:
+//   serversScreen, serversBack, serversTitle
+//   serversEmpty                 the text shown while there are no servers
+//   serverList                   the list of group cards
+//   serverGroup_<g>              the card row of group g (0-based; press to open or close)
+//   serverGroupSubtitle_<g>      the selected server's label when group g holds it, else its count
+//   serverRow_<g>_<s>            server s of group g (press to select); its property
+//                                `selected` tells whether it is the selected one
+Item {
+    id: screen
+    objectName: "serversScreen"
+    required property ServersController servers
+    signal back()
+
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+
+    RowLayout {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+        spacing: 12
+        RoundButton {
+            objectName: "serversBack"
+            text: "‹"
+            ToolTip.text: qsTr("Back")
+            onClicked: screen.back()
+        }
+        Label {
+            objectName: "serversTitle"
+            Layout.fillWidth: true
+            text: screen.servers.texts.title
+            font.family: "CormorantGaramond"
+            font.pixelSize: 34
+        }
+    }
+
+    Label {
+        objectName: "serversEmpty"
+        visible: screen.servers.groups.length === 0
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 360)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: screen.servers.texts.empty + "\n" + screen.servers.texts.emptyHint
+    }
+
+    ScrollView {
+        id: scroller
+        visible: screen.servers.groups.length > 0
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 12 }
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            objectName: "serverList"
+            width: Math.min(scroller.availableWidth - 32, 460)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 10
+
+            Repeater {
+                model: screen.servers.groups
+                Frame {
+                    id: card
+                    required property var modelData
+                    required property int index
+                    property bool expanded: false
+                    Layout.fillWidth: true
+                    background: Rectangle {
+                        radius: 10
+                        color: "transparent"
+                        border.width: card.modelData.holdsSelected ? 2 : 1
+                        border.color: card.modelData.holdsSelected ? palette.highlight : palette.mid
+                    }
+
+                    ColumnLayout {
+                        anchors { left: parent.left; right: parent.right }
+                        spacing: 4
+
+                        ItemDelegate {
+                            objectName: "serverGroup_" + card.index
+                            Layout.fillWidth: true
+                            onClicked: card.expanded = !card.expanded
+                            contentItem: RowLayout {
+                                spacing: 10
+                                Rectangle {
+                                    width: 10
+                                    height: 10
+                                    radius: 5
+                                    color: card.modelData.holdsSelected ? palette.highlight : palette.mid
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 0
+                                    Label { text: card.modelData.name; font.pixelSize: 17 }
+                                    Label {
+                                        objectName: "serverGroupSubtitle_" + card.index
+                                        text: card.modelData.subtitle
+                                        opacity: 0.7
+                                    }
+                                }
+                                Label {
+                                    text: "⌄"
+                                    rotation: card.expanded ? 180 : 0
+                                }
+                            }
+                        }
+
+                        Repeater {
+                            model: card.expanded ? card.modelData.servers : []
+                            RadioDelegate {
+                                required property var modelData
+                                required property int index
+                                readonly property bool selected: modelData.selected
+                                objectName: "serverRow_" + card.index + "_" + index
+                                Layout.fillWidth: true
+                                text: modelData.label
+                                checked: modelData.selected
+                                // Selecting rebuilds the list and this row with it: leave first.
+                                onClicked: {
+                                    const id = modelData.id
+                                    const servers = screen.servers
+                                    screen.back()
+                                    servers.select(id)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Label {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                text: screen.servers.texts.note
+                wrapMode: Text.Wrap
+                opacity: 0.7
+            }
+        }
+    }
+}

@@ -1,0 +1,31 @@
+#include "app/features/servers/server_rows.h"
+
+#include "app/core/catalogue/server_labels.h"
+
+namespace orvantis::servers {
+
+std::vector<GroupRow> serverRows(const std::vector<catalogue::ServerGroup>& groups,
+                                 const std::optional<QString>& selectedLink, bool russian) {
+  const auto language = russian ? catalogue::LabelLanguage::russian : catalogue::LabelLanguage::english;
+  std::vector<GroupRow> rows;
+  for (const catalogue::ServerGroup& group : groups) {
+    GroupRow row{.name = group.name()};
+    for (const catalogue::ServerOption& option : group.options()) {
+      const bool selected = selectedLink && option.id() == *selectedLink;
+      const QString label = catalogue::serverOptionLabel(option, language);
+      row.servers.push_back({option.id(), label, selected});
+      if (selected) {
+        row.holdsSelected = true;
+        row.subtitle = label;
+      }
+    }
+    if (!row.holdsSelected) {
+      row.subtitle = QString::number(group.options().size()) +
+                     (russian ? QStringLiteral(" входа") : QStringLiteral(" entries"));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace orvantis::servers

@@ -1,0 +1,61 @@
+#include "app/features/servers/servers_controller.h"
+
+#include "app/core/foundation/debug_log.h"
+#include "app/core/vpn/vpn_controller.h"
+#include "app/features/servers/server_rows.h"
+
+namespace orvantis::servers {
+
+ServersController::ServersController(vpn::VpnController& vpn, bool russian, QObject* parent)
+    : QObject(parent), vpn_(vpn), russian_(russian) {
+  connect(&vpn_, &vpn::VpnController::changed, this, &ServersController::update);
+  update();
+}
+
+void ServersController::update() {
+  QVariantList groups;
+  for (const GroupRow& group : serverRows(vpn_.groups(), vpn_.selectedLink(), russian_)) {
+    QVariantList servers;
+    for (const ServerRow& server : group.servers) {
+      servers.append(QVariantMap{{QStringLiteral("id"), server.id},
+                                 {QStringLiteral("label"), server.label},
+                                 {QStringLiteral("selected"), server.selected}});
+    }
+    groups.append(QVariantMap{{QStringLiteral("name"), group.name},
+                              {QStringLiteral("subtitle"), group.subtitle},
+                              {QStringLiteral("holdsSelected"), group.holdsSelected},
+                              {QStringLiteral("servers"), servers}});
+  }
+  if (groups == groups_) return;
+  groups_ = std::move(groups);
+  emit changed();
+}
+
+QVariantMap ServersController::texts() const {
+  const auto pick = [this](const char* english, const char* russian) {
+    return russian_ ? QString::fromUtf8(russian) : QString::fromUtf8(english);
+  };
+  return {{QStringLiteral("title"), pick("Servers", "Серверы")},
+          {QStringLiteral("empty"), pick("No servers yet.", "Серверов пока нет.")},
+          {QStringLiteral("emptyHint"),
+           pick("Sign in — your subscription will load itself.", "Войдите в аккаунт — подписка загрузится сама.")},
+          {QStringLiteral("note"),
+           pick("On a computer only the ordinary nodes are listed: the mobile-network path is for carriers, not for "
+                "a wired connection, and the list on a phone is different.",
+                "На компьютере показаны только обычные узлы: обход для мобильных сетей нужен операторам, а не "
+                "проводному интернету, и на телефоне список другой.")}};
+}
+
+void ServersController::select(const QString& id) { selectServer(id); }
+
+QCoro::Task<> ServersController::selectServer(QString id) {
+  // A restart onto the new server may fail; the snapshot tells the person.
+  try {
+    auto selecting = vpn_.select(std::move(id));
+    co_await std::move(selecting);
+  } catch (const std::exception& failure) {
+    debugLine(QStringLiteral("выбор сервера не удался: ") + QString::fromUtf8(failure.what()));
+  }
+}
+
+}  // namespace orvantis::servers

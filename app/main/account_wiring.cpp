@@ -1,0 +1,54 @@
+#include "app/main/account_wiring.h"
+
+#include "app/core/account/device_identity.h"
+#include "app/core/catalogue/parse_profiles.h"
+#include "app/core/platform/platform_services.h"
+#include "app/main/bootstrap_gate.h"
+
+namespace orvantis::shell {
+namespace {
+
+account::SubscriptionDownload::Setup downloadSetup(const AccountSetup& setup, PreferencesStore& preferences,
+                                                   api::OrvantisApi& api) {
+  // The same hosts the VPN controller's catalogue leaves out servers by.
+  const catalogue::ServiceHosts servers{setup.settings.primaryHost, setup.settings.cdnHost};
+  return {.settings = setup.settings,
+          .hosts = setup.hosts,
+          .identity = account::deviceIdentityHeaders(preferences, platform::deviceInfo()),
+          .importable = [servers](const QString& text) {
+            return catalogue::canImportSubscription(text.toStdString(), servers);
+          },
+          .apiPrefersCdn = [&api] { return api.onCdnRoute() || api.preferCdnForDownloads(); }};
+}
+
+}  // namespace
+
+AccountSetup AccountSetup::fromBuildSettings() {
+  return {.settings = api::ApiSettings::fromBuildSettings(),
+          .hosts = security::builtInServiceHosts(),
+          .cookieFolder = platform::standardFolders().applicationSupport + QStringLiteral("/orvantis-session")};
+}
+
+AccountWiring::AccountWiring(const AccountSetup& setup, PreferencesStore& preferences,
+                             sekrety::SecretContext& secrets, vpn::VpnController& vpn)
+    : cookieStorage_(secrets, setup.cookieFolder),
+      jar_(cookieStorage_),
+      cookieManager_(jar_, secrets.health),
+      cookies_(cookieManager_),
+      api_(setup.settings, cookies_),
+      downloads_(downloadSetup(setup, preferences, api_)),
+      controller_({.api = api_,
+                   .vpn = vpn,
+                   .preferences = preferences,
+                   .secrets = secrets,
+                   .downloads = downloads_,
+                   .startupGate = gate_,
+                   .hosts = setup.hosts}) {}
+
+void AccountWiring::startWhenReady(BootstrapGate& gate) {
+  QObject::connect(&gate, &BootstrapGate::changed, &controller_, [this, &gate] {
+    if (gate.state() == BootstrapGate::State::Ready) controller_.build();
+  });
+}
+
+}  // namespace orvantis::shell

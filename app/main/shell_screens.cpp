@@ -1,0 +1,21 @@
+#include "app/main/shell_screens.h"
+
+namespace orvantis::shell {
+
+ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
+                           vpn::VpnController& vpn, const security::ServiceHosts& hosts, bool russian)
+    : gate(bootstrap),
+      navigation(accountController, russian),
+      home(vpn, russian),
+      account(accountController, vpn, hosts, russian),
+      servers(vpn, russian) {}
+
+QVariantMap ShellScreens::windowProperties() {
+  return {{QStringLiteral("gate"), QVariant::fromValue(&gate)},
+          {QStringLiteral("navigation"), QVariant::fromValue(&navigation)},
+          {QStringLiteral("home"), QVariant::fromValue(&home)},
+          {QStringLiteral("account"), QVariant::fromValue(&account)},
+          {QStringLiteral("servers"), QVariant::fromValue(&servers)}};
+}
+
+}  // namespace orvantis::shell

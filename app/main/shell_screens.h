@@ -1,0 +1,29 @@
+#pragma once
+// The controllers the window's screens bind to, made from the program's
+// long-lived controllers, and the window's initial properties.
+
+#include <QVariantMap>
+
+#include "app/features/account/account_screen_controller.h"
+#include "app/features/home/home_controller.h"
+#include "app/features/servers/servers_controller.h"
+#include "app/main/bootstrap_gate.h"
+#include "app/main/shell_navigation.h"
+
+namespace orvantis::shell {
+
+struct ShellScreens {
+  ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, vpn::VpnController& vpn,
+               const security::ServiceHosts& hosts, bool russian);
+
+  // For Main.qml.
+  QVariantMap windowProperties();
+
+  BootstrapGate& gate;
+  ShellNavigation navigation;
+  home::HomeController home;
+  account_screens::AccountScreenController account;
+  servers::ServersController servers;
+};
+
+}  // namespace orvantis::shell
