@@ -3,6 +3,7 @@
 #include "app/core/account/device_identity.h"
 #include "app/core/catalogue/parse_profiles.h"
 #include "app/core/platform/platform_services.h"
+#include "app/core/vpn/vpn_controller.h"
 #include "app/main/bootstrap_gate.h"
 
 namespace orvantis::shell {
@@ -43,7 +44,11 @@ AccountWiring::AccountWiring(const AccountSetup& setup, PreferencesStore& prefer
                    .secrets = secrets,
                    .downloads = downloads_,
                    .startupGate = gate_,
-                   .hosts = setup.hosts}) {}
+                   .hosts = setup.hosts}) {
+  // The automatic connection at start uses only a subscription this run's
+  // account load approved (waiting for it at most 20 s).
+  vpn.setStartupApproval([this] { return gate_.wait(std::chrono::seconds(20)); });
+}
 
 void AccountWiring::startWhenReady(BootstrapGate& gate) {
   QObject::connect(&gate, &BootstrapGate::changed, &controller_, [this, &gate] {

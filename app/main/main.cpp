@@ -19,6 +19,7 @@
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/provider_scope.h"
+#include "app/core/foundation/quit_on_signals.h"
 #include "app/core/platform/platform_services.h"
 #include "app/core/probes/probe_core.h"
 #include "app/core/sekrety/secret_context.h"
@@ -60,6 +61,8 @@ int runApp(int argc, char* argv[]) {
   QGuiApplication::setApplicationName(QStringLiteral("Orvantis"));
   QGuiApplication::setOrganizationName(QStringLiteral("Orvantis"));
   UseProductFonts();
+  // Ctrl+C or a polite kill tears down in order: proxy restored, core stopped.
+  orvantis::quitOnStopSignals(app);
   orvantis::Diagnostics::current().setPersistenceEnabled(true);
   // Measurement folders of a run that crashed hold server credentials.
   orvantis::probes::purgeLeftoverProbeFolders();

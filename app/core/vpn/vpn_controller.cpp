@@ -1,5 +1,7 @@
 #include "app/core/vpn/vpn_controller.h"
 
+#include <QCryptographicHash>
+
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QCoroSignal>
@@ -111,7 +113,9 @@ VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platf
   }
   if (probes_ != nullptr) probes_->bind(this);
   bootstrapped_ = std::make_shared<PendingCall>();
-  bootstrap();
+  // On the next turn of the event loop: whoever built the controller can
+  // finish wiring it (the start-up approval) before the start-up reads it.
+  QTimer::singleShot(0, this, [this] { bootstrap(); });
 }
 
 VpnController::~VpnController() {
@@ -229,11 +233,30 @@ QCoro::Task<> VpnController::bootstrap() {
       snapshot_.state == VpnState::off) {
     if (!selected()) {
       debugLine(QStringLiteral("автоподключение: сервер не выбран, пропускаем"));
-    } else {
+    } else if (co_await startupApproved()) {
       debugLine(QStringLiteral("автоподключение: поднимаем связь"));
       co_await connect();
+    } else {
+      debugLine(QStringLiteral("автоподключение: подписка не подтверждена, пропускаем"));
     }
   }
+}
+
+QCoro::Task<bool> VpnController::startupApproved() {
+  if (!startupApproval_ || secrets_ == nullptr) co_return true;
+  const std::optional<QString> approved = co_await startupApproval_();
+  if (!approved) co_return false;
+  co_await subscriptionWrites_.drained();
+  auto reading =
+      sekrety::prochitatSekret(*secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy);
+  std::optional<QString> stored;
+  try {
+    stored = co_await std::move(reading);
+  } catch (...) {
+    recordUncaught(std::current_exception());
+  }
+  co_return stored &&
+      QString::fromLatin1(QCryptographicHash::hash(stored->toUtf8(), QCryptographicHash::Sha256).toHex()) == *approved;
 }
 
 QCoro::Task<> VpnController::restore() {

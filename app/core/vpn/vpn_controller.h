@@ -155,6 +155,13 @@ class VpnController : public QObject, public probes::ProbeSubject {
   // Completes once the start-up (plugin initialisation, restore) has run.
   QCoro::Task<> ready();
 
+  // The digest (lower-case hex SHA-256) of the subscription the account load
+  // approved at start, none when it approved none. With it set, the automatic
+  // connection at start waits for it and connects only to the stored
+  // subscription it names.
+  using StartupApproval = std::function<QCoro::Task<std::optional<QString>>()>;
+  void setStartupApproval(StartupApproval approval) { startupApproval_ = std::move(approval); }
+
  signals:
   void changed();
 
@@ -226,6 +233,8 @@ class VpnController : public QObject, public probes::ProbeSubject {
   QCoro::Task<> keepSubscription(QString text);
   // Writes and deletions of the stored subscription, in the order they were asked for.
   SerialChain subscriptionWrites_;
+  StartupApproval startupApproval_;
+  QCoro::Task<bool> startupApproved();
 
   PreferencesStore& preferences_;
   VlessPlatform& platform_;

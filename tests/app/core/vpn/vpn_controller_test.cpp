@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -304,6 +305,45 @@ TEST_F(VpnControllerTest, TheSubscriptionIsKeptProtectedAndComesBackAfterARestar
   ASSERT_TRUE(SpinUntil([&] { return store.values.isEmpty(); }));
   make();
   EXPECT_TRUE(controller->profiles().empty());
+}
+
+TEST_F(VpnControllerTest, AutoconnectAtStartWaitsForTheAccountToApproveTheStoredSubscription) {
+  MemoryStore store;
+  sekrety::StorageHealth health;
+  sekrety::SecretContext secrets{store, health};
+  const QString text = kAmsterdam + '\n' + kBerlin;
+  const QString digest = QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+  controller = std::make_unique<VpnController>(*preferences, platform, Fast(), catalogue::ServiceHosts{}, &secrets);
+  QCoro::waitFor(controller->ready());
+  controller->setSubscription(text);
+  QCoro::waitFor(controller->subscriptionStored());
+  preferences->setBool(QStringLiteral("orvantis.autoconnect"), true);
+
+  struct Case {
+    const char* name;
+    std::optional<QString> approved;
+    bool connects;
+  };
+  for (const Case& c : {Case{"nothing approved", std::nullopt, false},
+                        Case{"another text approved", QString(64, QLatin1Char('0')), false},
+                        Case{"this text approved", digest, true}}) {
+    const int startsBefore = platform.startCalls;
+    controller.reset();
+    controller = std::make_unique<VpnController>(*preferences, platform, Fast(), catalogue::ServiceHosts{}, &secrets);
+    controller->setTunnelProbe([](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
+      co_return TunnelProbeResult{42, QString()};
+    });
+    bool asked = false;
+    controller->setStartupApproval([&asked, approved = c.approved]() -> QCoro::Task<std::optional<QString>> {
+      asked = true;
+      co_return approved;
+    });
+    QCoro::waitFor(controller->ready());
+    SpinUntil([&] { return platform.startCalls > startsBefore; }, 500ms);
+    EXPECT_TRUE(asked) << c.name;
+    EXPECT_EQ(platform.startCalls > startsBefore, c.connects) << c.name;
+    QCoro::waitFor(controller->disconnect());
+  }
 }
 
 TEST_F(VpnControllerTest, SelectionAndModeSurviveARestart) {
