@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLocale>
@@ -57,6 +58,8 @@ QString PreferencesFile() {
 }
 
 int runApp(int argc, char* argv[]) {
+  QElapsedTimer started;
+  started.start();
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Orvantis"));
   QGuiApplication::setOrganizationName(QStringLiteral("Orvantis"));
@@ -98,7 +101,13 @@ int runApp(int argc, char* argv[]) {
   engine.setInitialProperties(screens.windowProperties());
   engine.load(QUrl(QStringLiteral("qrc:/Orvantis/Main/Main.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
-  host.setWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().first()));
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  host.setWindow(window);
+  // How long a person waits for the first picture; the bench reads this line.
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [started] { orvantis::debugLine(QStringLiteral("first frame after %1 ms").arg(started.elapsed())); },
+      Qt::SingleShotConnection);
 
   gate.run([&]() -> QCoro::Task<> {
     // The journal attaches within three seconds or later in the background;
