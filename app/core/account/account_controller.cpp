@@ -124,7 +124,7 @@ QCoro::Task<bool> AccountController::_perform(Action action, Token token, Option
     } else if (options.restoreOnFailure) {
       _publish(fallback);
     } else {
-      _publish(AccountView::failed(screenMessage(failure, services_.hosts)));
+      _publish(AccountView::failed(screenMessage(failure, services_.hosts), failure));
     }
   }
   if (activeToken_ == token) activeToken_.reset();
@@ -176,7 +176,7 @@ QCoro::Task<> AccountController::build() {
       lastState_ = *result;
       if (!disposed_ && !signingOut_) _publish(AccountView::of(*result));
     } else if (!disposed_ && !signingOut_) {
-      _publish(AccountView::failed(screenMessage(failure, services_.hosts)));
+      _publish(AccountView::failed(screenMessage(failure, services_.hosts), failure));
     }
     if (!disposed_) {
       services_.startupGate.settle(approve && result && _startupProfileApproved(*result) ? committedDigest_

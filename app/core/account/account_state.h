@@ -3,6 +3,7 @@
 // the view of it that screens watch (loading, the value, or a failure).
 
 #include <QString>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -48,10 +49,14 @@ struct AccountView {
   Phase phase = Phase::loading;
   AccountState data;  // the value for `data`
   QString error;      // a message fit for the screen, for `error`
+  // The failure itself, for screens that word each kind their own way.
+  std::exception_ptr failure{};
 
   static AccountView loading() { return {}; }
   static AccountView of(AccountState state) { return {Phase::data, std::move(state), {}}; }
-  static AccountView failed(QString message) { return {Phase::error, {}, std::move(message)}; }
+  static AccountView failed(QString message, std::exception_ptr failure = {}) {
+    return {Phase::error, {}, std::move(message), std::move(failure)};
+  }
 };
 
 }  // namespace orvantis::account

@@ -2,8 +2,8 @@
 
 #include "app/core/account/account_controller.h"
 #include "app/core/api/registration_form.h"
-#include "app/core/security_boundaries/redaction.h"
 #include "app/core/startup/open_external.h"
+#include "app/features/account/account_error_text.h"
 #include "app/features/account/words.h"
 
 namespace orvantis::account_screens {
@@ -49,7 +49,7 @@ QString SignInController::error() const {
   if (!account_) return {};
   const account::AccountView& view = account_->account().view();
   if (view.phase != account::AccountView::Phase::error) return {};
-  return security::redactSensitive(view.error, account_->hosts());
+  return accountErrorText(view.failure, view.error, account_->hosts().siteDomain, russian());
 }
 
 QVariantMap SignInController::texts() const { return signInTexts(choices_, russian()); }
@@ -113,7 +113,10 @@ QCoro::Task<> SignInController::run(std::shared_ptr<api::CancelToken> token) {
   } catch (const std::exception& failure) {
     // Only an input the controller refuses outright lands here; the
     // account's own failures arrive as its error state.
-    if (self && screen) setLocalError(security::redactSensitive(QString::fromUtf8(failure.what()), screen->hosts()));
+    if (self && screen) {
+      setLocalError(accountErrorText(std::current_exception(), QString::fromUtf8(failure.what()),
+                                     screen->hosts().siteDomain, ru));
+    }
   }
   if (!self || !screen) co_return;
   if (invited && referralApplied == false) {
