@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "tests/support/event_loop_waits.h"
 #include "tests/support/loopback_vless_server.h"
 
 namespace orvantis::probes::testing {
@@ -50,15 +51,6 @@ inline QStringList probeFolders() {
   return QDir(QDir::tempPath()).entryList({QStringLiteral("orvantis-probe-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-// Runs the event loop until `done` holds or `limit` passes.
-inline bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limit.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using orvantis::testing::spinUntil;
 
 }  // namespace orvantis::probes::testing

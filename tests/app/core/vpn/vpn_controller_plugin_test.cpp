@@ -12,6 +12,7 @@
 #include "app/core/vpn/vpn_controller.h"
 #include "app/core/vpn_config/local_ports.h"
 #include "host/plugin_host.h"
+#include "tests/support/event_loop_waits.h"
 #include "tests/support/loopback_http_client.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/loopback_vless_server.h"
@@ -20,17 +21,9 @@
 namespace orvantis::vpn {
 namespace {
 
-using namespace std::chrono_literals;
+using orvantis::testing::spinUntil;
 
-bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limit.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using namespace std::chrono_literals;
 
 QString Subscription(std::uint16_t serverPort) {
   return QStringLiteral("vless://%1@127.0.0.1:%2?encryption=none&type=tcp#Loopback")
@@ -63,7 +56,7 @@ TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
   // The first CONNECTED opens verification: a request through the core's HTTP
   // inbound to the connectivity check, answered by the loopback web server.
   const int servedBefore = web.served();
-  ASSERT_TRUE(SpinUntil([&] { return vpn.snapshot().state == VpnState::on; }, 20s))
+  ASSERT_TRUE(spinUntil([&] { return vpn.snapshot().state == VpnState::on; }, 20s))
       << vpn.snapshot().errorDetail.value_or(QString()).toStdString();
   EXPECT_GT(web.served(), servedBefore);
 
@@ -77,7 +70,7 @@ TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
               orvantis::testing::HttpGetBody(connection.get(), "/", "127.0.0.1") == "hello through the core";
   }
   EXPECT_TRUE(carried);
-  EXPECT_TRUE(SpinUntil([&] { return vpn.snapshot().download > 0; }, 15s));
+  EXPECT_TRUE(spinUntil([&] { return vpn.snapshot().download > 0; }, 15s));
 
   QCoro::waitFor(vpn.disconnect());
   EXPECT_EQ(vpn.snapshot(), VpnSnapshot::idle());

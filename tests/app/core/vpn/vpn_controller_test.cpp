@@ -9,33 +9,21 @@
 #include <QTemporaryDir>
 
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/vpn/vpn_controller.h"
 #include "app/core/sekrety/protected_store.h"
 #include "app/core/sekrety/secret_context.h"
 #include "app/core/sekrety/storage_health.h"
+#include "app/core/vpn/vpn_controller.h"
 #include "tests/app/core/vpn/scripted_vless_platform.h"
+#include "tests/support/event_loop_waits.h"
 
 namespace orvantis::vpn {
 namespace {
 
+using orvantis::testing::spin;
+using orvantis::testing::spinUntil;
+
 using namespace std::chrono_literals;
 using testing::ScriptedVlessPlatform;
-
-bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limit.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-void Spin(std::chrono::milliseconds time) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 constexpr char kUser[] = "6f1c3a52-9d0e-4b7a-8c21-0e5f4d3b2a19";
 const QString kAmsterdam = QStringLiteral("vless://%1@127.0.0.1:443?encryption=none&type=tcp#Amsterdam").arg(kUser);
@@ -83,7 +71,7 @@ class VpnControllerTest : public ::testing::Test {
 TEST_F(VpnControllerTest, ConnectVerifiesBeforeItReportsOn) {
   VpnController& vpn = Make();
   vpn.connect();
-  ASSERT_TRUE(SpinUntil([&] { return platform.startCalls == 1; }));
+  ASSERT_TRUE(spinUntil([&] { return platform.startCalls == 1; }));
   EXPECT_EQ(Now().state, VpnState::connecting);
   EXPECT_TRUE(platform.starts[0].proxyOnly);  // tunnel chosen but not elevated → proxy
   EXPECT_TRUE(vpn.needsElevation());
@@ -97,7 +85,7 @@ TEST_F(VpnControllerTest, ConnectVerifiesBeforeItReportsOn) {
   EXPECT_EQ(probes, 1);
 
   emit probeRelease.finished();  // traffic passed the tunnel
-  ASSERT_TRUE(SpinUntil([&] { return Now().state == VpnState::on; }));
+  ASSERT_TRUE(spinUntil([&] { return Now().state == VpnState::on; }));
   platform.sendStatus(NativeState::connected, 50, 70);
   EXPECT_EQ(Now().state, VpnState::on);
   EXPECT_EQ(Now().upload, 50);
@@ -160,7 +148,7 @@ TEST_F(VpnControllerTest, UnrequestedEndsSayTheServerWentSilent) {
   // From on.
   QCoro::waitFor(vpn.connect());
   platform.sendStatus(NativeState::connected);
-  ASSERT_TRUE(SpinUntil([&] { return Now().state == VpnState::on; }));
+  ASSERT_TRUE(spinUntil([&] { return Now().state == VpnState::on; }));
   platform.sendStatus(NativeState::disconnected);
   EXPECT_EQ(Now().state, VpnState::off);
   EXPECT_EQ(Now().error, VpnError::serverSilent);
@@ -169,14 +157,14 @@ TEST_F(VpnControllerTest, UnrequestedEndsSayTheServerWentSilent) {
 TEST_F(VpnControllerTest, WatchdogStopsASilentStart) {
   VpnController& vpn = Make();
   QCoro::waitFor(vpn.connect());
-  ASSERT_TRUE(SpinUntil([&] { return Now().error == VpnError::serverSilent; }));
+  ASSERT_TRUE(spinUntil([&] { return Now().error == VpnError::serverSilent; }));
   EXPECT_EQ(Now().state, VpnState::off);
   EXPECT_EQ(platform.stopCalls, 1);
 
   // A CONNECTED in time disarms it.
   QCoro::waitFor(vpn.connect());
   platform.sendStatus(NativeState::connected);
-  Spin(600ms);
+  spin(600ms);
   EXPECT_EQ(Now().state, VpnState::on);
   EXPECT_EQ(platform.stopCalls, 1);
 }
@@ -190,12 +178,12 @@ TEST_F(VpnControllerTest, ATunnelThatCarriesNothingIsStoppedAsSilent) {
   probeDelay = -1;
   QCoro::waitFor(vpn.connect());
   platform.sendStatus(NativeState::connected);
-  ASSERT_TRUE(SpinUntil([&] { return Now().errorDetail.has_value(); }));
+  ASSERT_TRUE(spinUntil([&] { return Now().errorDetail.has_value(); }));
   EXPECT_EQ(Now().state, VpnState::connecting);  // probe failed, still connecting
   EXPECT_EQ(Now().errorDetail, QStringLiteral("tunnel probe failed"));
   EXPECT_GT(probes, 1);  // retried within its budget
 
-  ASSERT_TRUE(SpinUntil([&] { return Now().error == VpnError::serverSilent; }));
+  ASSERT_TRUE(spinUntil([&] { return Now().error == VpnError::serverSilent; }));
   EXPECT_EQ(Now().state, VpnState::off);
   EXPECT_EQ(platform.stopCalls, 1);
 }
@@ -216,7 +204,7 @@ TEST_F(VpnControllerTest, AStartOutlivingTheStopIsStoppedOnceWhenItFinallyAnswer
   VpnController& vpn = Make();
   platform.holdStarts();
   vpn.connect();
-  ASSERT_TRUE(SpinUntil([&] { return platform.startCalls == 1; }));
+  ASSERT_TRUE(spinUntil([&] { return platform.startCalls == 1; }));
 
   QCoro::waitFor(vpn.disconnect());  // gives up waiting for the start
   EXPECT_EQ(Now().error, VpnError::stopFailed);
@@ -228,8 +216,8 @@ TEST_F(VpnControllerTest, AStartOutlivingTheStopIsStoppedOnceWhenItFinallyAnswer
   EXPECT_EQ(platform.startCalls, 1);
 
   platform.answerStart();  // the start answers late: stopped once in the background
-  ASSERT_TRUE(SpinUntil([&] { return platform.stopCalls == 1 && Now() == VpnSnapshot::idle(); }));
-  Spin(100ms);
+  ASSERT_TRUE(spinUntil([&] { return platform.stopCalls == 1 && Now() == VpnSnapshot::idle(); }));
+  spin(100ms);
   EXPECT_EQ(platform.stopCalls, 1);
 }
 
@@ -237,7 +225,7 @@ TEST_F(VpnControllerTest, SelectingAnotherServerWhileConnectedRestartsWithIt) {
   VpnController& vpn = Make();
   QCoro::waitFor(vpn.connect());
   platform.sendStatus(NativeState::connected);
-  ASSERT_TRUE(SpinUntil([&] { return Now().state == VpnState::on; }));
+  ASSERT_TRUE(spinUntil([&] { return Now().state == VpnState::on; }));
 
   QCoro::waitFor(vpn.select(kAmsterdam));  // already selected: nothing
   EXPECT_EQ(platform.stopCalls, 0);
@@ -294,7 +282,7 @@ TEST_F(VpnControllerTest, TheSubscriptionIsKeptProtectedAndComesBackAfterARestar
   make();
   controller->setSubscription(kAmsterdam + '\n' + kBerlin);
   QCoro::waitFor(controller->select(kBerlin));
-  ASSERT_TRUE(SpinUntil([&] { return !store.values.isEmpty(); }));
+  ASSERT_TRUE(spinUntil([&] { return !store.values.isEmpty(); }));
   EXPECT_FALSE(preferences->getString(QStringLiteral("orvantis.subscription.raw")));  // never in the clear
 
   make();
@@ -302,7 +290,7 @@ TEST_F(VpnControllerTest, TheSubscriptionIsKeptProtectedAndComesBackAfterARestar
   EXPECT_EQ(QString::fromStdString(controller->selected()->url), kBerlin);
 
   controller->clearSubscription();
-  ASSERT_TRUE(SpinUntil([&] { return store.values.isEmpty(); }));
+  ASSERT_TRUE(spinUntil([&] { return store.values.isEmpty(); }));
   make();
   EXPECT_TRUE(controller->profiles().empty());
 }
@@ -339,7 +327,7 @@ TEST_F(VpnControllerTest, AutoconnectAtStartWaitsForTheAccountToApproveTheStored
       co_return approved;
     });
     QCoro::waitFor(controller->ready());
-    SpinUntil([&] { return platform.startCalls > startsBefore; }, 500ms);
+    spinUntil([&] { return platform.startCalls > startsBefore; }, 500ms);
     EXPECT_TRUE(asked) << c.name;
     EXPECT_EQ(platform.startCalls > startsBefore, c.connects) << c.name;
     QCoro::waitFor(controller->disconnect());

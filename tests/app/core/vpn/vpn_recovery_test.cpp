@@ -13,28 +13,16 @@
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "tests/app/core/vpn/scripted_vless_platform.h"
+#include "tests/support/event_loop_waits.h"
 
 namespace orvantis::vpn {
 namespace {
 
+using orvantis::testing::spin;
+using orvantis::testing::spinUntil;
+
 using namespace std::chrono_literals;
 using testing::ScriptedVlessPlatform;
-
-void Spin(std::chrono::milliseconds time) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limit.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 constexpr char kUser[] = "6f1c3a52-9d0e-4b7a-8c21-0e5f4d3b2a19";
 const QString kAmsterdam = QStringLiteral("vless://%1@127.0.0.1:443?encryption=none&type=tcp#Amsterdam").arg(kUser);
@@ -79,7 +67,7 @@ class VpnRecoveryTest : public ::testing::Test {
   void ConnectVerified() {
     QCoro::waitFor(controller->connect());
     platform.sendStatus(NativeState::connected);
-    ASSERT_TRUE(SpinUntil([&] { return Now().state == VpnState::on; }));
+    ASSERT_TRUE(spinUntil([&] { return Now().state == VpnState::on; }));
   }
   const VpnSnapshot& Now() const { return controller->snapshot(); }
 
@@ -98,12 +86,12 @@ TEST_F(VpnRecoveryTest, ThreeSilentSamplesMarkTheTrafficStalledUntilOneAnswers) 
   Make();
   ConnectVerified();
   probeDelay = -1;
-  ASSERT_TRUE(SpinUntil([&] { return Now().trafficStalled; }));
+  ASSERT_TRUE(spinUntil([&] { return Now().trafficStalled; }));
   EXPECT_EQ(Now().state, VpnState::on);
-  Spin(200ms);
+  spin(200ms);
   EXPECT_EQ(platform.stopCalls, 0);
   probeDelay = 42;
-  EXPECT_TRUE(SpinUntil([&] { return !Now().trafficStalled; }));
+  EXPECT_TRUE(spinUntil([&] { return !Now().trafficStalled; }));
   const auto stability = controller->mestnayaUstoychivost();
   ASSERT_EQ(stability.size(), 1u);
   EXPECT_GE(stability.begin()->second.stalls, 3);
@@ -113,7 +101,7 @@ TEST_F(VpnRecoveryTest, AStalledSessionIsStoppedAndRecoveryStarts) {
   Make();
   ConnectVerified();
   probeDelay = -1;
-  ASSERT_TRUE(SpinUntil([&] { return recoveryRounds > 0; }));
+  ASSERT_TRUE(spinUntil([&] { return recoveryRounds > 0; }));
   EXPECT_EQ(platform.stopCalls, 1);
 }
 
@@ -123,11 +111,11 @@ TEST_F(VpnRecoveryTest, ADropSpendsThreeAttemptsThenTheCooldownStartsAnotherCycl
   platform.sendStatus(NativeState::disconnected);  // the core went away by itself
   EXPECT_EQ(Now().error, VpnError::serverSilent);
   // Pauses of 60, 90 and 120 ms, one search each; then nothing until the cooldown.
-  ASSERT_TRUE(SpinUntil([&] { return recoveryRounds == 3 && !Now().recovering; }));
-  Spin(250ms);
+  ASSERT_TRUE(spinUntil([&] { return recoveryRounds == 3 && !Now().recovering; }));
+  spin(250ms);
   EXPECT_EQ(recoveryRounds, 3);
   EXPECT_EQ(Now(), VpnSnapshot::idle(VpnError::serverSilent));
-  ASSERT_TRUE(SpinUntil([&] { return recoveryRounds > 3; }, 2s));  // the cooldown's new cycle
+  ASSERT_TRUE(spinUntil([&] { return recoveryRounds > 3; }, 2s));  // the cooldown's new cycle
   EXPECT_EQ(platform.startCalls, 1);  // no server answered, nothing was started
 }
 
@@ -138,11 +126,11 @@ TEST_F(VpnRecoveryTest, TheDeadlineEndsTheCycleEvenBetweenAttempts) {
   Make(timings);
   ConnectVerified();
   platform.sendStatus(NativeState::disconnected);
-  Spin(700ms);
+  spin(700ms);
   EXPECT_EQ(recoveryRounds, 0);  // the deadline came before the first attempt
   EXPECT_EQ(Now().state, VpnState::off);
   EXPECT_EQ(Now().error, VpnError::serverSilent);
-  Spin(2s);
+  spin(2s);
   EXPECT_EQ(recoveryRounds, 0);  // given up until the person acts
 }
 
@@ -153,7 +141,7 @@ TEST_F(VpnRecoveryTest, DisconnectDuringARecoveryPauseEndsRecovery) {
   ConnectVerified();
   platform.sendStatus(NativeState::disconnected);
   QCoro::waitFor(controller->disconnect());
-  Spin(600ms);
+  spin(600ms);
   EXPECT_EQ(recoveryRounds, 0);
   EXPECT_EQ(platform.startCalls, 1);
   EXPECT_EQ(Now(), VpnSnapshot::idle());
@@ -167,9 +155,9 @@ TEST_F(VpnRecoveryTest, AUserReconnectWhileAnOldRunWaitsCanItselfBeRecovered) {
   platform.sendStatus(NativeState::disconnected);  // recovery starts and waits out its pause
   QCoro::waitFor(controller->connect());           // the person connects again meanwhile
   platform.sendStatus(NativeState::connected);
-  ASSERT_TRUE(SpinUntil([&] { return Now().state == VpnState::on; }));
+  ASSERT_TRUE(spinUntil([&] { return Now().state == VpnState::on; }));
   platform.sendStatus(NativeState::disconnected);  // and that session drops too
-  ASSERT_TRUE(SpinUntil([&] { return recoveryRounds > 0; }));
+  ASSERT_TRUE(spinUntil([&] { return recoveryRounds > 0; }));
 }
 
 TEST_F(VpnRecoveryTest, SwitchingAutomaticReconnectionOffEndsRecovery) {
@@ -179,7 +167,7 @@ TEST_F(VpnRecoveryTest, SwitchingAutomaticReconnectionOffEndsRecovery) {
   ConnectVerified();
   platform.sendStatus(NativeState::disconnected);
   autoReconnect->pereklyuchit(false);
-  Spin(500ms);
+  spin(500ms);
   EXPECT_EQ(recoveryRounds, 0);
 }
 
