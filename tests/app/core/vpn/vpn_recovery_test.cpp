@@ -12,6 +12,7 @@
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/vpn/vpn_controller.h"
+#include "tests/app/core/vpn/sample_servers.h"
 #include "tests/app/core/vpn/scripted_vless_platform.h"
 #include "tests/support/event_loop_waits.h"
 
@@ -24,9 +25,8 @@ using orvantis::testing::spinUntil;
 using namespace std::chrono_literals;
 using testing::ScriptedVlessPlatform;
 
-constexpr char kUser[] = "6f1c3a52-9d0e-4b7a-8c21-0e5f4d3b2a19";
-const QString kAmsterdam = QStringLiteral("vless://%1@127.0.0.1:443?encryption=none&type=tcp#Amsterdam").arg(kUser);
-const QString kBerlin = QStringLiteral("vless://%1@127.0.0.1:444?encryption=none&type=tcp#Berlin").arg(kUser);
+using testing::kAmsterdam;
+using testing::kBerlin;
 
 class VpnRecoveryTest : public ::testing::Test {
  protected:
