@@ -76,12 +76,23 @@ std::optional<Backup> Load(const std::filesystem::path& file) {
   return backup;
 }
 
-bool StillOurs(const platform::ProxySettings& current, const platform::ProxySettings& ours) {
-  for (const auto& [key, value] : ours) {
+// Every value is written on its own, so a run that died while applying or
+// restoring leaves some of ours and some of the user's. Only that mix (or all
+// ours) is ours to restore; any third value means someone else changed the
+// settings since.
+bool StillOurs(const platform::ProxySettings& current, const Backup& backup) {
+  bool anyOurs = false;
+  for (const auto& [key, value] : backup.ours) {
     const auto it = current.find(key);
-    if (it == current.end() || it->second != value) return false;
+    if (it == current.end()) return false;
+    if (it->second == value) {
+      anyOurs = true;
+      continue;
+    }
+    const auto previous = backup.previous.find(key);
+    if (previous == backup.previous.end() || previous->second != it->second) return false;
   }
-  return !ours.empty();
+  return anyOurs;
 }
 
 void Forget(const std::filesystem::path& file) {
@@ -128,7 +139,7 @@ bool SystemProxyGuard::Restore() {
   }
   const std::optional<platform::ProxySettings> current = platform::ReadSystemProxy();
   if (!current) return false;
-  const bool restore = StillOurs(*current, backup->ours);
+  const bool restore = StillOurs(*current, *backup);
   if (restore && !platform::WriteSystemProxy(backup->previous)) return false;
   Forget(backupFile_);
   return restore;

@@ -4,8 +4,9 @@
 //
 // Before changing anything the guard writes a backup file holding the user's
 // settings and the exact values it is about to apply. `Restore` puts the
-// user's settings back only while the system still holds exactly our values,
-// so a proxy the user (or another program) set meanwhile is never touched.
+// user's settings back only while every value the system holds is either ours
+// or still the user's (a change cut short by a crash leaves such a mix), so a
+// proxy the user (or another program) set meanwhile is never touched.
 
 #include <filesystem>
 #include <optional>

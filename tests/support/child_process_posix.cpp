@@ -70,8 +70,16 @@ int ExitCodeOf(int status) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env)
-    : pid_(Spawn(argv, extra_env, [] {})) {}
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
+                           const std::string& error_file) {
+  const int error_fd =
+      error_file.empty() ? -1 : open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (!error_file.empty() && error_fd < 0) return;
+  pid_ = Spawn(argv, extra_env, [error_fd] {
+    if (error_fd >= 0) dup2(error_fd, STDERR_FILENO);
+  });
+  if (error_fd >= 0) close(error_fd);
+}
 
 ChildProcess::~ChildProcess() {
   if (pid_ > 0 && !reaped_) {

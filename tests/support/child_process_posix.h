@@ -20,7 +20,10 @@ class ChildProcess {
  public:
   // argv[0] is the program's path. `extra_env` entries ("NAME=value") are
   // added to, or replace, the test's environment; a bare "NAME" removes it.
-  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env = {});
+  // A non-empty `error_file` gets the program's stderr instead of the test
+  // (truncated first); started() is false when it cannot be opened.
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env = {},
+               const std::string& error_file = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -2,19 +2,19 @@
 
 #include <chrono>
 #include <fstream>
-#include <string>
 
 #include "tests/support/loopback_socket.h"
 
 namespace orvantis::testing {
 
-LoopbackVlessServer::LoopbackVlessServer(const std::filesystem::path& folder) : port_(FreeLoopbackPort()) {
+LoopbackVlessServer::LoopbackVlessServer(const std::filesystem::path& folder, const std::string& userId)
+    : port_(FreeLoopbackPort()) {
   const std::filesystem::path config = folder / "vless-server.json";
   std::ofstream(config) << R"({
   "log": {"loglevel": "warning"},
   "inbounds": [{
     "listen": "127.0.0.1", "port": )" << port_ << R"(, "protocol": "vless",
-    "settings": {"clients": [{"id": ")" << kUserId << R"("}], "decryption": "none"}
+    "settings": {"clients": [{"id": ")" << userId << R"("}], "decryption": "none"}
   }],
   "outbounds": [{"protocol": "freedom"}]
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "tests/support/child_process_posix.h"
 
@@ -13,12 +14,13 @@ namespace orvantis::testing {
 
 class LoopbackVlessServer {
  public:
-  // The one user the server accepts (encryption "none", no flow).
+  // The one user the server accepts (encryption "none", no flow) unless
+  // another is given.
   static constexpr const char* kUserId = "6f1c3a52-9d0e-4b7a-8c21-0e5f4d3b2a19";
 
   // Writes its configuration into `folder`, starts v2ray and waits up to
   // 10 s for the listener; ready() tells whether it came up.
-  explicit LoopbackVlessServer(const std::filesystem::path& folder);
+  explicit LoopbackVlessServer(const std::filesystem::path& folder, const std::string& userId = kUserId);
 
   bool ready() const { return ready_; }
   std::uint16_t port() const { return port_; }

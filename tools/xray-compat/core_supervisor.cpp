@@ -2,6 +2,7 @@
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,10 +30,13 @@ sigset_t HeldSignals() {
 sigset_t mask_before_holding;
 
 // In the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void ExecCore(char* const* argv, pid_t supervisor) {
+[[noreturn]] void ExecCore(char* const* argv, pid_t supervisor, const int input[2]) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The supervisor may have died before the death signal was armed.
   if (getppid() != supervisor) _exit(127);
+  close(input[1]);
+  if (dup2(input[0], STDIN_FILENO) < 0) _exit(127);
+  close(input[0]);
   sigprocmask(SIG_SETMASK, &mask_before_holding, nullptr);
   execv(argv[0], argv);
   const char message[] = "xray: cannot start the v2ray core\n";
@@ -52,19 +56,44 @@ void HoldCoreSignals() {
   sigprocmask(SIG_BLOCK, &held, &mask_before_holding);
 }
 
-CoreEnd SuperviseCore(const std::vector<std::string>& argv) {
+// Hands the whole of `text` to the core's standard input, then closes it; a
+// core that ended early just stops the writing.
+void FeedInput(int fd, const std::string& text) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t step = write(fd, text.data() + written, text.size() - written);
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) break;
+    written += static_cast<std::size_t>(step);
+  }
+  close(fd);
+}
+
+CoreEnd SuperviseCore(const std::vector<std::string>& argv, const std::string& input) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
+  // The configuration travels through a pipe, never a file: a killed run
+  // leaves no copy of the servers' credentials behind.
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    std::fprintf(stderr, "xray: cannot start the v2ray core: %s\n", std::strerror(errno));
+    return CoreEnd{127, 0};
+  }
   const pid_t parent = getppid();
   const pid_t supervisor = getpid();
   const pid_t core = fork();
   if (core < 0) {
     std::fprintf(stderr, "xray: cannot start the v2ray core: %s\n", std::strerror(errno));
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
     return CoreEnd{127, 0};
   }
-  if (core == 0) ExecCore(args.data(), supervisor);
+  if (core == 0) ExecCore(args.data(), supervisor, pipeEnds);
+  close(pipeEnds[0]);
+  FeedInput(pipeEnds[1], input);
 
   const sigset_t held = HeldSignals();
   const timespec parent_check{0, kParentCheckNanoseconds};

@@ -21,9 +21,10 @@ struct CoreEnd {
 // SuperviseCore; call before preparing anything that must be cleaned up.
 void HoldCoreSignals();
 
-// Starts argv (argv[0] a full path) and waits for it to end. A core that
-// cannot be started ends with exit code 127 after a message on stderr.
-CoreEnd SuperviseCore(const std::vector<std::string>& argv);
+// Starts argv (argv[0] a full path) with `input` as its standard input and
+// waits for it to end. A core that cannot be started ends with exit code 127
+// after a message on stderr.
+CoreEnd SuperviseCore(const std::vector<std::string>& argv, const std::string& input);
 
 // Ends this process the way the core ended: same exit code, or same signal.
 [[noreturn]] void EndLikeCore(const CoreEnd& end);

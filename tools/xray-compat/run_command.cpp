@@ -10,7 +10,6 @@
 #include "tools/xray-compat/commands.h"
 #include "tools/xray-compat/config_translation.h"
 #include "tools/xray-compat/core_supervisor.h"
-#include "tools/xray-compat/private_temp_file.h"
 #include "tools/xray-compat/v2ray_paths.h"
 
 namespace orvantis::xray_compat {
@@ -48,15 +47,7 @@ int RunConfigCommand(const RunConfig& command) {
   }
   PointAssetsWhereXrayWould();
 
-  CoreEnd end;
-  try {
-    const PrivateTempFile config("xray-compat-", ".json", translated);
-    end = SuperviseCore({kV2rayPath, "-config", config.path()});
-  } catch (const std::runtime_error& error) {
-    std::cerr << "xray: " << error.what() << "\n";
-    return 1;
-  }
-  EndLikeCore(end);
+  EndLikeCore(SuperviseCore({kV2rayPath, "-config", "stdin:"}, translated));
 }
 
 }  // namespace orvantis::xray_compat

@@ -136,6 +136,21 @@ TEST_F(SystemProxyWin, TheGuardPointsAtUsAndGivesTheUsersProxyBackExactly) {
   EXPECT_EQ(platform::ReadSystemProxy(), users);
 }
 
+TEST_F(SystemProxyWin, AChangeCutShortHalfWayIsStillGivenBack) {
+  ASSERT_TRUE(platform::WriteSystemProxy(UsersOwnProxy()));
+  const std::optional<platform::ProxySettings> users = platform::ReadSystemProxy();
+  ASSERT_TRUE(users);
+  SystemProxyGuard guard(backupFile_);
+  ASSERT_EQ(guard.PointAt(1080, 8080), SystemProxyGuard::Result::kSet);
+  // A run killed between two writes: one value is the user's again, the rest still ours.
+  platform::ProxySettings mixed = *platform::ReadSystemProxy();
+  mixed["registry.ProxyServer"] = users->at("registry.ProxyServer");
+  ASSERT_TRUE(platform::WriteSystemProxy(mixed));
+
+  EXPECT_TRUE(guard.Restore());
+  EXPECT_EQ(platform::ReadSystemProxy(), users);
+}
+
 TEST_F(SystemProxyWin, AProxyTheUserChangedMeanwhileIsLeftAlone) {
   ASSERT_TRUE(platform::WriteSystemProxy(UsersOwnProxy()));
   SystemProxyGuard guard(backupFile_);

@@ -4,9 +4,12 @@
 
 namespace orvantis::testing {
 
-DevServiceProcess::DevServiceProcess(const QString& program, const QStringList& extraArguments) {
+DevServiceProcess::DevServiceProcess(const QString& program, const QStringList& extraArguments,
+                                     const QString& stateDir)
+    : stateDir_(stateDir) {
+  if (stateDir_.isEmpty()) stateDir_ = freshStateDir_.emplace().path();
   process_.setProgram(program);
-  process_.setArguments(QStringList{"--state-dir", stateDir_.path()} + extraArguments);
+  process_.setArguments(QStringList{"--state-dir", stateDir_} + extraArguments);
   process_.start();
   const QDeadlineTimer deadline(20000);
   QByteArray output;

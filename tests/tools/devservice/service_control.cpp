@@ -14,18 +14,35 @@ bool ServiceControl::reset() const {
   return clearFaults() && send("DELETE", "/__control/requests").status == 204;
 }
 
+namespace {
+
+std::string entryOf(const nlohmann::json& request) {
+  return request.value("host", "") + " " + request.value("method", "") + " " + request.value("route", "");
+}
+
+}  // namespace
+
+nlohmann::json ServiceControl::requests() const {
+  return send("GET", "/__control/requests").json().value("requests", nlohmann::json::array());
+}
+
 std::vector<std::string> ServiceControl::journal() const {
   std::vector<std::string> entries;
-  const nlohmann::json listing = send("GET", "/__control/requests").json();
-  for (const auto& entry : listing.value("requests", nlohmann::json::array())) {
-    entries.push_back(entry.value("host", "") + " " + entry.value("method", "") + " " + entry.value("route", ""));
-  }
+  for (const auto& request : requests()) entries.push_back(entryOf(request));
   return entries;
 }
 
 int ServiceControl::count(const std::string& entry) const {
   int found = 0;
   for (const std::string& seen : journal()) found += seen == entry ? 1 : 0;
+  return found;
+}
+
+int ServiceControl::count(const std::string& entry, int status) const {
+  int found = 0;
+  for (const auto& request : requests()) {
+    found += entryOf(request) == entry && request.value("status", 0) == status ? 1 : 0;
+  }
   return found;
 }
 

@@ -2,6 +2,7 @@
 // The local service's control host as a test drives it: faults and the
 // request journal.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,12 @@ class ServiceControl {
   // "host METHOD route" of every request the service saw, oldest first.
   std::vector<std::string> journal() const;
   int count(const std::string& entry) const;
+  // Requests of `entry` the service answered with `status`.
+  int count(const std::string& entry, int status) const;
 
  private:
+  nlohmann::json requests() const;
+
   const DevServiceProcess& service_;
 };
 

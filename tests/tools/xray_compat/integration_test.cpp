@@ -185,7 +185,7 @@ TEST_F(XrayCompat, CarriesTrafficThroughBothInboundsAndReportsItsStats) {
   }
 }
 
-TEST_F(XrayCompat, SigtermStopsTheCoreAndRemovesTheTranslatedFile) {
+TEST_F(XrayCompat, SigtermStopsTheCoreAndNoCopyOfTheConfigurationIsOnDisk) {
   LoopbackVlessServer server(configs_.path());
   const ClientPorts ports;
   const auto adapter = StartAdapter(XrayClientConfig(ports, server.port()));
@@ -193,12 +193,11 @@ TEST_F(XrayCompat, SigtermStopsTheCoreAndRemovesTheTranslatedFile) {
   const pid_t core = WaitForCoreOf(adapter->pid());
   ASSERT_NE(core, 0);
 
-  const auto files = core_tmp_.Files();
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(fs::status(files[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  // The translated configuration reaches v2ray through a pipe only.
+  EXPECT_TRUE(core_tmp_.Files().empty());
   std::ifstream cmdline("/proc/" + std::to_string(core) + "/cmdline");
   const std::string core_args{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(core_args, std::string("/usr/bin/v2ray\0-config\0", 23) + files[0].string() + '\0');
+  EXPECT_EQ(core_args, std::string("/usr/bin/v2ray\0-config\0stdin:\0", 30));
 
   ASSERT_TRUE(adapter->Signal(SIGTERM));
   const auto status = adapter->WaitForExit(kWait);
@@ -223,6 +222,7 @@ TEST_F(XrayCompat, SigkillOfTheAdapterTakesTheCoreDown) {
   ASSERT_TRUE(adapter->Signal(SIGKILL));
   ASSERT_TRUE(adapter->WaitForExit(kWait).has_value());
   EXPECT_TRUE(WaitUntil([&] { return !ProcessIsRunning(core); }, kWait));
+  EXPECT_TRUE(core_tmp_.Files().empty()) << "nothing of the run stays behind";
 }
 
 TEST_F(XrayCompat, TheCoreEndsWhenTheAdaptersParentDies) {

@@ -1,60 +1,11 @@
 #include "tests/app/core/account/account_fixture.h"
 
-#include "app/core/account/device_identity.h"
-#include "app/core/catalogue/parse_profiles.h"
 #include "app/core/sekrety/sekrety.h"
 
 namespace orvantis::testing {
-namespace {
-
-// One device for the whole suite: the plan counts devices by this id.
-constexpr const char* kSuiteHwid = "c3VpdGUtZGV2aWNlLWlkMA";
-
-catalogue::ServiceHosts catalogueHosts(const api::ApiSettings& settings) {
-  return {settings.primaryHost, settings.cdnHost};
-}
-
-account::SubscriptionDownload::Setup downloadSetup(const api::ApiSettings& settings,
-                                                   const security::ServiceHosts& hosts, PreferencesStore& preferences,
-                                                   api::OrvantisApi& api, std::chrono::milliseconds* now) {
-  const catalogue::ServiceHosts servers = catalogueHosts(settings);
-  preferences.setString(QString::fromLatin1(account::kHwidPreference), QString::fromLatin1(kSuiteHwid));
-  return {.settings = settings,
-          .hosts = hosts,
-          .identity = account::deviceIdentityHeaders(preferences, {"Debian", "12", "test-box"}),
-          .importable = [servers](const QString& text) {
-            return catalogue::canImportSubscription(text.toStdString(), servers);
-          },
-          .apiPrefersCdn = [&api] { return api.onCdnRoute() || api.preferCdnForDownloads(); },
-          .clock = [now] { return *now; }};
-}
-
-}  // namespace
 
 DevServiceProcess* AccountTest::service_ = nullptr;
 PluginSecrets* AccountTest::plugin_ = nullptr;
-
-AccountRun::AccountRun(const api::ApiSettings& settings, const security::ServiceHosts& hosts,
-                       sekrety::SecretContext& secrets, const QString& folder, std::chrono::milliseconds* now)
-    : preferences(folder + QStringLiteral("/preferences.json")),
-      cookieStorage(secrets, folder + QStringLiteral("/cookies")),
-      jar(cookieStorage),
-      cookieManager(jar, secrets.health),
-      cookies(cookieManager),
-      api(settings, cookies, [now] { return *now; }),
-      vpn(preferences, platform, {}, catalogueHosts(settings), &secrets),
-      downloads(downloadSetup(settings, hosts, preferences, api, now)),
-      controller({.api = api,
-                  .vpn = vpn,
-                  .preferences = preferences,
-                  .secrets = secrets,
-                  .downloads = downloads,
-                  .startupGate = gate,
-                  .hosts = hosts}) {
-  settle(vpn.ready());
-}
-
-AccountRun::~AccountRun() = default;
 
 void AccountTest::SetUpTestSuite() {
   service_ = new DevServiceProcess(ORVANTIS_DEVSERVICE_PROGRAM);
@@ -88,7 +39,7 @@ void AccountTest::TearDown() {
 
 AccountRun& AccountTest::start() {
   run_.reset();
-  run_ = std::make_unique<AccountRun>(settings(), hosts(), *secrets_, folder_.path(), &now_);
+  run_ = std::make_unique<AccountRun>(settings(), hosts(), *secrets_, AccountFiles::in(folder_.path()), &now_);
   return *run_;
 }
 

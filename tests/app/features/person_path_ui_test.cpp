@@ -1,0 +1,215 @@
+// A person's whole path through the window, on real parts only: the program's
+// window and controllers, the real plugin and core (v2ray behind the xray
+// adapter), the local service whose demo servers are VLESS servers on
+// loopback, GNOME's proxy settings in the test's own key file. The person
+// signs in, picks a server, connects, browses through the system proxy,
+// watches the counters grow and disconnects; afterwards nothing of the
+// connection is left. Each step is photographed into the build tree.
+// Runs inside a private Secret Service.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "plugin/platform/system_proxy.h"
+#include "tests/app/core/sekrety/plugin_secrets.h"
+#include "tests/app/outside/outside_view.h"
+#include "tests/app/outside/demo_vless_servers.h"
+#include "tests/app/features/person.h"
+#include "tests/app/outside/port_listeners.h"
+#include "tests/app/features/program_window.h"
+#include "tests/support/child_process_posix.h"
+#include "tests/support/loopback_http_server.h"
+
+namespace orvantis::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A page large enough that only its own download explains the counters' growth.
+const std::string kPage(512 * 1024, 'o');
+
+QString shot(const char* step) { return QStringLiteral(ORVANTIS_SCREENSHOTS "/%1.png").arg(QLatin1String(step)); }
+
+// The proxy the person had set before the program ever ran.
+const platform::ProxySettings& usersProxy() {
+  static const platform::ProxySettings proxy{{"mode", "'manual'"},     {"http.host", "'192.0.2.10'"},
+                                             {"http.port", "8080"},    {"https.host", "'192.0.2.10'"},
+                                             {"https.port", "8080"},   {"socks.host", "''"},
+                                             {"socks.port", "0"},      {"ignore-hosts", "['localhost']"}};
+  return proxy;
+}
+
+// The temporary folder's own entries and those of the plugin's configuration
+// folder in it: where the core's configurations and measurement folders go.
+std::set<QString> temporaryEntries() {
+  const QDir temp(QDir::tempPath());
+  std::set<QString> entries;
+  for (const QString& name : temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    if (name != QStringLiteral("tessel_vless")) entries.insert(name);
+  }
+  const QDir configs(temp.filePath(QStringLiteral("tessel_vless")));
+  for (const QString& name : configs.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    entries.insert(QStringLiteral("tessel_vless/") + name);
+  }
+  return entries;
+}
+
+// Processes running on files of the temporary folder (the VLESS servers and,
+// while connected, the core).
+std::set<pid_t> processesOnTemporaryFiles() {
+  const std::vector<pid_t> found = processesUsing(QDir::tempPath().toStdString());
+  return {found.begin(), found.end()};
+}
+
+// A process of this test listens on `port`. Other programs on the machine may
+// use the product's fixed ports too, and take them the moment they are free.
+bool listenedHere(std::uint16_t port) {
+  const std::set<pid_t> listeners = listenersOn(port);
+  return std::any_of(listeners.begin(), listeners.end(), startedHere);
+}
+
+class PersonPathUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(inPrivateSecretService()) << "run through with_secret_service.sh, never against the user's keyring";
+    ASSERT_EQ(qgetenv("GSETTINGS_BACKEND"), "keyfile") << "run through ctest: the proxy settings must be the test's own";
+    ASSERT_TRUE(check_.listening() && page_.listening());
+    ASSERT_TRUE(servers_.ready()) << "the demo servers did not come up from " ORVANTIS_DEMO_DATA;
+    service_ = std::make_unique<DevServiceProcess>(ORVANTIS_DEVSERVICE_PROGRAM, servers_.serviceArguments());
+    ASSERT_TRUE(service_->ready()) << service_->errorOutput().toStdString();
+    ASSERT_TRUE(platform::WriteSystemProxy(usersProxy()));
+    QString error;
+    ASSERT_TRUE(host_.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH), "TesselVlessPluginRegisterWithRegistrar", &error))
+        << error.toStdString();
+    // A reviewer sees this run's pictures only.
+    ASSERT_TRUE(QDir(QStringLiteral(ORVANTIS_SCREENSHOTS)).removeRecursively());
+  }
+
+  QTemporaryDir folder_;
+  LoopbackHttpServer check_{"ok"};
+  LoopbackHttpServer page_{kPage};
+  DemoVlessServers servers_{ORVANTIS_DEMO_DATA, folder_.filePath(QStringLiteral("servers")).toStdString()};
+  std::unique_ptr<DevServiceProcess> service_;
+  host::PluginHost host_;
+};
+
+TEST_F(PersonPathUiTest, SignsInConnectsBrowsesThroughTheSystemProxyAndDisconnects) {
+  const std::optional<platform::ProxySettings> proxyBefore = platform::ReadSystemProxy();
+  ASSERT_TRUE(proxyBefore);
+  const std::set<QString> temporaryBefore = temporaryEntries();
+  const std::set<pid_t> processesBefore = processesOnTemporaryFiles();
+
+  // The person chose the system proxy on an earlier run (this test may run
+  // with administrator rights, where the full tunnel would be the default).
+  ProgramWindow program(host_, *service_, folder_.path(), [](PreferencesStore& preferences) {
+    preferences.setString(QStringLiteral("orvantis.windows.mode"), QStringLiteral("proxy"));
+  });
+  QQuickWindow* window = program.window();
+  ASSERT_NE(window, nullptr);
+  window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto& vpn = program.vpn();
+  // Verification asks this test's server, through the core and the VLESS server's way out.
+  vpn.setConnectivityCheckUrl(QStringLiteral("http://127.0.0.1:%1/").arg(check_.port()));
+  Person person(*window);
+  QString seen;
+
+  // 1. Signing in with the demo account.
+  ASSERT_NE(person.await(QStringLiteral("signInScreen")), nullptr);
+  ASSERT_TRUE(person.type(QStringLiteral("signInEmailField"), QStringLiteral("demo@orvantis.test")));
+  ASSERT_TRUE(person.type(QStringLiteral("signInPasswordField"), QStringLiteral("orvantis-demo-1")));
+  EXPECT_TRUE(person.photograph(shot("01-sign-in")));
+  ASSERT_TRUE(person.press(QStringLiteral("signInSubmit")));
+
+  // 2. Home, not connected yet.
+  ASSERT_TRUE(person.seesText(QStringLiteral("headline"), QStringLiteral("Not connected"), 30, &seen))
+      << seen.toStdString() << " / " << person.text(QStringLiteral("signInError")).toStdString();
+  EXPECT_EQ(person.text(QStringLiteral("mainButton")), QStringLiteral("Connect"));
+  EXPECT_TRUE(person.photograph(shot("02-home-signed-in")));
+
+  // 3. The server list: one card per place of the demo subscription.
+  ASSERT_TRUE(person.press(QStringLiteral("nav_servers")));
+  ASSERT_NE(person.await(QStringLiteral("serverList")), nullptr);
+  ASSERT_GE(vpn.groups().size(), 2u);
+  const int last = static_cast<int>(vpn.groups().size()) - 1;
+  ASSERT_NE(person.await(QStringLiteral("serverGroup_%1").arg(last)), nullptr);
+  EXPECT_TRUE(person.photograph(shot("03-servers")));
+
+  // 4. The last place, opened; its server chosen, back home.
+  ASSERT_TRUE(person.press(QStringLiteral("serverGroup_%1").arg(last)));
+  ASSERT_NE(person.await(QStringLiteral("serverRow_%1_0").arg(last)), nullptr);
+  EXPECT_TRUE(person.photograph(shot("04-server-place-open")));
+  ASSERT_TRUE(person.press(QStringLiteral("serverRow_%1_0").arg(last)));
+  ASSERT_TRUE(person.seesText(QStringLiteral("server"), vpn.groups().back().name(), 20, &seen)) << seen.toStdString();
+  EXPECT_TRUE(person.photograph(shot("05-server-chosen")));
+
+  // 5. Connect: "Connected" only once the tunnel is verified.
+  ASSERT_TRUE(person.press(QStringLiteral("mainButton")));
+  ASSERT_TRUE(person.seesText(QStringLiteral("headline"), QStringLiteral("Connected"), 60, &seen))
+      << seen.toStdString() << " / " << vpn.snapshot().errorDetail.value_or(QString()).toStdString();
+  EXPECT_EQ(vpn.snapshot().state, vpn::VpnState::on);
+  EXPECT_GT(check_.served(), 0);
+  EXPECT_EQ(person.text(QStringLiteral("mainButton")), QStringLiteral("Disconnect"));
+  EXPECT_EQ(person.text(QStringLiteral("server")), vpn.groups().back().name());
+  EXPECT_TRUE(person.photograph(shot("06-connected")));
+
+  // 6. A page fetched through the port the system proxy points at; the
+  // counters grow by at least the page, and the screen shows them.
+  const std::optional<LocalProxy> proxy = localProxyInEffect();
+  ASSERT_TRUE(proxy) << "the system proxy does not point at the core";
+  // What must be gone afterwards is there now.
+  EXPECT_TRUE(listenedHere(proxy->httpPort) && listenedHere(proxy->socksPort));
+  EXPECT_NE(temporaryEntries(), temporaryBefore);
+  EXPECT_NE(processesOnTemporaryFiles(), processesBefore);
+  const std::int64_t uploadBefore = vpn.snapshot().upload;
+  const std::int64_t downloadBefore = vpn.snapshot().download;
+  const QString trafficBefore = person.text(QStringLiteral("traffic"));
+  const int pagesBefore = page_.served();
+  EXPECT_EQ(fetchThroughHttpProxy(proxy->httpPort, page_.port()), kPage);
+  EXPECT_EQ(page_.served(), pagesBefore + 1);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return vpn.snapshot().upload > uploadBefore &&
+               vpn.snapshot().download - downloadBefore >= static_cast<std::int64_t>(kPage.size());
+      },
+      20000))
+      << "upload " << uploadBefore << " → " << vpn.snapshot().upload << ", download " << downloadBefore << " → "
+      << vpn.snapshot().download;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return person.text(QStringLiteral("traffic")) != trafficBefore; }, 5000))
+      << trafficBefore.toStdString();
+  EXPECT_TRUE(person.photograph(shot("07-traffic")));
+
+  // 7. Disconnect.
+  ASSERT_TRUE(person.press(QStringLiteral("mainButton")));
+  ASSERT_TRUE(person.seesText(QStringLiteral("headline"), QStringLiteral("Not connected"), 30, &seen))
+      << seen.toStdString();
+  EXPECT_EQ(person.text(QStringLiteral("mainButton")), QStringLiteral("Connect"));
+  EXPECT_TRUE(person.photograph(shot("08-disconnected")));
+
+  // Nothing of the connection is left while the program still runs: no core,
+  // no listener on its ports, no configuration, and the person's own proxy back.
+  EXPECT_TRUE(WaitUntil([&] { return processesOnTemporaryFiles() == processesBefore; }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return !listenedHere(proxy->httpPort) && !listenedHere(proxy->socksPort); }, 10s));
+  EXPECT_EQ(temporaryEntries(), temporaryBefore);
+  EXPECT_EQ(platform::ReadSystemProxy(), proxyBefore);
+}
+
+}  // namespace
+}  // namespace orvantis::testing
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
