@@ -2,6 +2,9 @@
 
 #include <QDeadlineTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace orvantis::testing {
 
 DevServiceProcess::DevServiceProcess(const QString& program, const QStringList& extraArguments,
@@ -10,6 +13,8 @@ DevServiceProcess::DevServiceProcess(const QString& program, const QStringList& 
   if (stateDir_.isEmpty()) stateDir_ = freshStateDir_.emplace().path();
   process_.setProgram(program);
   process_.setArguments(QStringList{"--state-dir", stateDir_} + extraArguments);
+  // A test that crashes or is killed must not leave the service listening.
+  process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process_.start();
   const QDeadlineTimer deadline(20000);
   QByteArray output;
