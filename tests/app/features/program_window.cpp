@@ -1,5 +1,6 @@
 #include "tests/app/features/program_window.h"
 
+
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -7,6 +8,7 @@
 #include "app/core/sekrety/storage_health.h"
 #include "app/core/sekrety/zashchishchennoe_hranilishche.h"
 #include "app/core/vpn/plugin_vless_platform.h"
+#include "tests/app/core/api/service_settings.h"
 
 Q_IMPORT_QML_PLUGIN(Orvantis_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_HomePlugin)
@@ -16,16 +18,8 @@ Q_IMPORT_QML_PLUGIN(Orvantis_ServersPlugin)
 namespace orvantis::testing {
 
 shell::AccountSetup accountSetupFor(const DevServiceProcess& service, const QString& folder) {
-  const nlohmann::json& ready = service.startLine();
-  api::ApiSettings settings;
-  settings.primaryHost = QString::fromStdString(ready.value("primary", ""));
-  settings.cdnHost = QString::fromStdString(ready.value("cdn", ""));
-  settings.serviceDomain = QStringLiteral("orvantis.test");
-  settings.sealingPublicKey = service.sealingPublicKey();
-  settings.extraCaFile = QString::fromStdString(service.caPath());
-  return {.settings = settings,
-          .hosts = {QString::fromStdString(ready.value("subscription", "")), settings.cdnHost,
-                    QStringLiteral("orvantis.test")},
+  return {.settings = apiSettingsOf(service),
+          .hosts = serviceHostsOf(service),
           .cookieFolder = folder + QStringLiteral("/orvantis-session")};
 }
 

@@ -1,6 +1,8 @@
 #include "tests/app/core/account/account_fixture.h"
 
+
 #include "app/core/sekrety/sekrety.h"
+#include "tests/app/core/api/service_settings.h"
 
 namespace orvantis::testing {
 
@@ -43,22 +45,9 @@ AccountRun& AccountTest::start() {
   return *run_;
 }
 
-api::ApiSettings AccountTest::settings() const {
-  api::ApiSettings settings;
-  settings.primaryHost = QString::fromStdString(service_->startLine().value("primary", ""));
-  settings.cdnHost = QString::fromStdString(service_->startLine().value("cdn", ""));
-  settings.serviceDomain = QStringLiteral("orvantis.test");
-  settings.sealingPublicKey = service_->sealingPublicKey();
-  settings.extraCaFile = QString::fromStdString(service_->caPath());
-  settings.connectTimeout = std::chrono::milliseconds(3000);
-  settings.receiveTimeout = std::chrono::milliseconds(3000);
-  return settings;
-}
+api::ApiSettings AccountTest::settings() const { return apiSettingsOf(*service_, std::chrono::milliseconds(3000)); }
 
-security::ServiceHosts AccountTest::hosts() const {
-  return {QString::fromStdString(service_->startLine().value("subscription", "")),
-          QString::fromStdString(service_->startLine().value("cdn", "")), QStringLiteral("orvantis.test")};
-}
+security::ServiceHosts AccountTest::hosts() const { return serviceHostsOf(*service_); }
 
 QString AccountTest::subscriptionLink(const char* code) const {
   return QStringLiteral("https://") + hosts().subscription + QLatin1Char('/') + QString::fromLatin1(code);

@@ -19,15 +19,7 @@ void ApiServiceTest::SetUp() {
 void ApiServiceTest::TearDown() { ServiceControl(*service_).clearFaults(); }
 
 api::ApiSettings ApiServiceTest::settings(std::chrono::milliseconds timeout) const {
-  api::ApiSettings settings;
-  settings.primaryHost = QString::fromStdString(service_->startLine().value("primary", ""));
-  settings.cdnHost = QString::fromStdString(service_->startLine().value("cdn", ""));
-  settings.serviceDomain = QStringLiteral("orvantis.test");
-  settings.sealingPublicKey = service_->sealingPublicKey();
-  settings.extraCaFile = QString::fromStdString(service_->caPath());
-  settings.connectTimeout = timeout;
-  settings.receiveTimeout = timeout;
-  return settings;
+  return apiSettingsOf(*service_, timeout);
 }
 
 api::OrvantisApi& ApiServiceTest::newApi(std::chrono::milliseconds timeout) {

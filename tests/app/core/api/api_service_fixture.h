@@ -15,6 +15,7 @@
 #include "app/core/api/api_error.h"
 #include "app/core/api/orvantis_api.h"
 #include "tests/app/core/api/memory_session_cookies.h"
+#include "tests/app/core/api/service_settings.h"
 #include "tests/app/core/api/settle.h"
 #include "tests/tools/devservice/devservice_process.h"
 #include "tests/tools/devservice/service_control.h"

@@ -1,0 +1,17 @@
+#pragma once
+// The application's settings for a local service a test started: its hosts,
+// its keys and its CA, as the service's start line gives them.
+
+#include <chrono>
+
+#include "app/core/api/api_settings.h"
+#include "app/core/security_boundaries/service_hosts.h"
+#include "tests/tools/devservice/devservice_process.h"
+
+namespace orvantis::testing {
+
+api::ApiSettings apiSettingsOf(const DevServiceProcess& service,
+                               std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+security::ServiceHosts serviceHostsOf(const DevServiceProcess& service);
+
+}  // namespace orvantis::testing
