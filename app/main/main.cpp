@@ -23,6 +23,8 @@
 #include "app/core/foundation/quit_on_signals.h"
 #include "app/core/platform/platform_services.h"
 #include "app/core/probes/probe_core.h"
+#include "app/core/recovery/auto_reconnect_controller.h"
+#include "app/core/recovery/auto_server_controller.h"
 #include "app/core/sekrety/secret_context.h"
 #include "app/core/sekrety/storage_health.h"
 #include "app/core/sekrety/storage_migration.h"
@@ -94,7 +96,10 @@ int runApp(int argc, char* argv[]) {
   auto& account = scope.provide(
       std::make_shared<orvantis::shell::AccountWiring>(accountSetup, preferences, secrets, vpn));
   account.startWhenReady(gate);
-  orvantis::shell::ShellScreens screens(gate, account.controller(), vpn, accountSetup.hosts, russian);
+  orvantis::shell::ShellScreens screens(gate, account.controller(), vpn,
+                                        scope.get<orvantis::recovery::AutoServerController>(),
+                                        scope.get<orvantis::recovery::AutoReconnectController>(), accountSetup.hosts,
+                                        russian);
   QQmlApplicationEngine engine;
   // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
   engine.addImportPath(QStringLiteral("qrc:/"));

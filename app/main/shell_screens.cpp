@@ -3,12 +3,13 @@
 namespace orvantis::shell {
 
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
-                           vpn::VpnController& vpn, const security::ServiceHosts& hosts, bool russian)
+                           vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
+                           recovery::StoredSwitch& autoReconnect, const security::ServiceHosts& hosts, bool russian)
     : gate(bootstrap),
       navigation(accountController, russian),
       home(vpn, russian),
       account(accountController, vpn, hosts, russian),
-      servers(vpn, russian) {}
+      servers(vpn, autoServer, autoReconnect, russian) {}
 
 QVariantMap ShellScreens::windowProperties() {
   return {{QStringLiteral("gate"), QVariant::fromValue(&gate)},

@@ -15,6 +15,7 @@ import Orvantis.Servers
 //   serverGroupSubtitle_<g>      the selected server's label when group g holds it, else its count
 //   serverRow_<g>_<s>            server s of group g (press to select); its property
 //                                `selected` tells whether it is the selected one
+//   autoServerSwitch, autoReconnectSwitch   the two switches of the automatic choice
 Item {
     id: screen
     objectName: "serversScreen"
@@ -66,6 +67,36 @@ Item {
             width: Math.min(scroller.availableWidth - 32, 460)
             x: (scroller.availableWidth - width) / 2
             spacing: 10
+
+            Repeater {
+                model: [
+                    { name: "autoServerSwitch", text: screen.servers.texts.autoServer,
+                      hint: screen.servers.texts.autoServerHint, on: screen.servers.autoServer },
+                    { name: "autoReconnectSwitch", text: screen.servers.texts.autoReconnect,
+                      hint: screen.servers.texts.autoReconnectHint, on: screen.servers.autoReconnect }
+                ]
+                ColumnLayout {
+                    required property var modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Switch {
+                        objectName: parent.modelData.name
+                        Layout.fillWidth: true
+                        text: parent.modelData.text
+                        checked: parent.modelData.on
+                        onToggled: parent.index === 0 ? screen.servers.setAutoServer(checked)
+                                                      : screen.servers.setAutoReconnect(checked)
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        opacity: 0.7
+                        font.pixelSize: 12
+                        text: parent.modelData.hint
+                    }
+                }
+            }
 
             Repeater {
                 model: screen.servers.groups

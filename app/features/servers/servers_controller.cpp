@@ -1,16 +1,25 @@
 #include "app/features/servers/servers_controller.h"
 
 #include "app/core/foundation/debug_log.h"
+#include "app/core/recovery/stored_switch.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/features/servers/server_rows.h"
 
 namespace orvantis::servers {
 
-ServersController::ServersController(vpn::VpnController& vpn, bool russian, QObject* parent)
-    : QObject(parent), vpn_(vpn), russian_(russian) {
+ServersController::ServersController(vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
+                                     recovery::StoredSwitch& autoReconnect, bool russian, QObject* parent)
+    : QObject(parent), vpn_(vpn), autoServer_(autoServer), autoReconnect_(autoReconnect), russian_(russian) {
   connect(&vpn_, &vpn::VpnController::changed, this, &ServersController::update);
+  connect(&autoServer_, &recovery::StoredSwitch::changed, this, &ServersController::changed);
+  connect(&autoReconnect_, &recovery::StoredSwitch::changed, this, &ServersController::changed);
   update();
 }
+
+bool ServersController::autoServer() const { return autoServer_.on(); }
+bool ServersController::autoReconnect() const { return autoReconnect_.on(); }
+void ServersController::setAutoServer(bool on) { autoServer_.pereklyuchit(on); }
+void ServersController::setAutoReconnect(bool on) { autoReconnect_.pereklyuchit(on); }
 
 void ServersController::update() {
   QVariantList groups;
@@ -36,6 +45,20 @@ QVariantMap ServersController::texts() const {
     return russian_ ? QString::fromUtf8(russian) : QString::fromUtf8(english);
   };
   return {{QStringLiteral("title"), pick("Servers", "Серверы")},
+          {QStringLiteral("autoServer"), pick("Pick a node for me", "Выбирать узел за меня")},
+          {QStringLiteral("autoServerHint"),
+           pick("After a check the app picks the best node: those that often go silent under load are dropped "
+                "first, then the fastest of the rest is chosen",
+                "После проверки приложение само встанет на лучший узел: сперва отбрасываются те, что часто молчат "
+                "под нагрузкой, потом из оставшихся берётся самый быстрый")},
+          {QStringLiteral("autoReconnect"), pick("Switch on a dropout", "Переключаться при обрыве")},
+          {QStringLiteral("autoReconnectHint"),
+           pick("After a dropout, check reachable routes and restore the connection. On mobile data, keep whitelist "
+                "routes preferred if you were using them; on Wi-Fi, prefer regular servers. The exit country may "
+                "change",
+                "При обрыве проверим доступность и восстановим связь. На мобильной сети сохраним приоритет белых "
+                "списков, если вы ими пользовались; на Wi-Fi предпочтём обычные серверы. Страна выхода может "
+                "измениться")},
           {QStringLiteral("empty"), pick("No servers yet.", "Серверов пока нет.")},
           {QStringLiteral("emptyHint"),
            pick("Sign in — your subscription will load itself.", "Войдите в аккаунт — подписка загрузится сама.")},

@@ -13,6 +13,9 @@
 namespace orvantis::vpn {
 class VpnController;
 }
+namespace orvantis::recovery {
+class StoredSwitch;
+}
 
 namespace orvantis::servers {
 
@@ -23,14 +26,22 @@ class ServersController : public QObject {
   // Each group: name, subtitle, holdsSelected, servers (each: id, label, selected).
   Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  // "Pick a node for me" and "Switch on a dropout".
+  Q_PROPERTY(bool autoServer READ autoServer NOTIFY changed)
+  Q_PROPERTY(bool autoReconnect READ autoReconnect NOTIFY changed)
 
  public:
-  ServersController(vpn::VpnController& vpn, bool russian, QObject* parent = nullptr);
+  ServersController(vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
+                    recovery::StoredSwitch& autoReconnect, bool russian, QObject* parent = nullptr);
 
   QVariantList groups() const { return groups_; }
   QVariantMap texts() const;
+  bool autoServer() const;
+  bool autoReconnect() const;
 
   Q_INVOKABLE void select(const QString& id);
+  Q_INVOKABLE void setAutoServer(bool on);
+  Q_INVOKABLE void setAutoReconnect(bool on);
 
  signals:
   void changed();
@@ -40,6 +51,8 @@ class ServersController : public QObject {
   QCoro::Task<> selectServer(QString id);
 
   vpn::VpnController& vpn_;
+  recovery::StoredSwitch& autoServer_;
+  recovery::StoredSwitch& autoReconnect_;
   bool russian_;
   QVariantList groups_;
 };

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "app/core/recovery/auto_reconnect_controller.h"
+#include "app/core/recovery/auto_server_controller.h"
 #include "app/core/sekrety/secret_context.h"
 #include "app/core/sekrety/storage_health.h"
 #include "app/core/sekrety/zashchishchennoe_hranilishche.h"
@@ -36,7 +38,9 @@ ProgramWindow::ProgramWindow(host::PluginHost& host, const DevServiceProcess& se
   const shell::AccountSetup setup = accountSetupFor(service, folder);
   auto& account = scope_.provide(std::make_shared<shell::AccountWiring>(setup, preferences, secrets, *vpn_));
   account.startWhenReady(gate_);
-  screens_ = std::make_unique<shell::ShellScreens>(gate_, account.controller(), *vpn_, setup.hosts, false);
+  screens_ = std::make_unique<shell::ShellScreens>(gate_, account.controller(), *vpn_,
+                                                   scope_.get<recovery::AutoServerController>(),
+                                                   scope_.get<recovery::AutoReconnectController>(), setup.hosts, false);
   engine_.addImportPath(QStringLiteral("qrc:/"));
   engine_.setInitialProperties(screens_->windowProperties());
   engine_.load(QUrl(QStringLiteral("qrc:/Orvantis/Main/Main.qml")));

@@ -83,6 +83,16 @@ TEST_F(SignInUiTest, DemoAccountSignsInSeesTheServersAndPicksOne) {
   // The chosen place names its server; the others count theirs.
   EXPECT_EQ(person.text(QStringLiteral("serverGroupSubtitle_%1").arg(last)), QStringLiteral("VLESS — main"));
   EXPECT_EQ(person.text(QStringLiteral("serverGroupSubtitle_0")), QStringLiteral("1 entries"));
+
+  // The automatic choice is the person's to switch on, and it stays on.
+  EXPECT_FALSE(person.await(QStringLiteral("autoServerSwitch"))->property("checked").toBool());
+  ASSERT_TRUE(person.press(QStringLiteral("autoServerSwitch")));
+  ASSERT_TRUE(person.press(QStringLiteral("autoReconnectSwitch")));
+  EXPECT_TRUE(person.await(QStringLiteral("autoServerSwitch"))->property("checked").toBool());
+  EXPECT_TRUE(person.await(QStringLiteral("autoReconnectSwitch"))->property("checked").toBool());
+  const PreferencesStore stored(folder_.filePath(QStringLiteral("preferences.json")));
+  EXPECT_EQ(stored.getBool(QStringLiteral("orvantis.autoServer")), true);
+  EXPECT_EQ(stored.getBool(QStringLiteral("orvantis.autoReconnect")), true);
 }
 
 }  // namespace
