@@ -6,6 +6,7 @@
 #include "app/core/api/api_error.h"
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/foundation/preferences_store.h"
+#include "app/core/foundation/text_digest.h"
 #include "app/core/sekrety/sekrety.h"
 #include "app/core/sekrety/state_error.h"
 #include "app/core/vpn/vpn_controller.h"

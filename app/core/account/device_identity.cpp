@@ -29,7 +29,8 @@ QByteArray operatingSystemName() {
   return QByteArrayLiteral("Windows");
 #else
   // The service knows the platform by this name; outside Windows say which one.
-  return QSysInfo::kernelType().toUtf8().left(1).toUpper() + QSysInfo::kernelType().toUtf8().mid(1);
+  const QByteArray kernel = QSysInfo::kernelType().toUtf8();
+  return kernel.left(1).toUpper() + kernel.mid(1);
 #endif
 }
 

@@ -1,15 +1,12 @@
 #include "app/core/account/group_profile_marker.h"
 
-#include <QCryptographicHash>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/core/foundation/text_digest.h"
+
 namespace orvantis::account {
 namespace {
-
-QString sha256Hex(const QByteArray& bytes) {
-  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 std::optional<std::string> identityOf(const api::OrvantisUser& user) {
   const QString email = user.email.value_or(QString()).trimmed().toLower();
@@ -19,8 +16,6 @@ std::optional<std::string> identityOf(const api::OrvantisUser& user) {
 }
 
 }  // namespace
-
-QString textDigest(const QString& text) { return sha256Hex(text.toUtf8()); }
 
 std::optional<QString> groupProfileMarker(const api::OrvantisUser& user, const groups::GroupSubscriptionRead& group,
                                           const QString& text) {

@@ -19,7 +19,4 @@ inline constexpr const char* kGroupProfileMarkerPreference = "orvantis.group_pro
 std::optional<QString> groupProfileMarker(const api::OrvantisUser& user, const groups::GroupSubscriptionRead& group,
                                           const QString& text);
 
-// Lower-case hex SHA-256 of the UTF-8 text.
-QString textDigest(const QString& text);
-
 }  // namespace orvantis::account

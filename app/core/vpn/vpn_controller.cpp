@@ -1,7 +1,5 @@
 #include "app/core/vpn/vpn_controller.h"
 
-#include <QCryptographicHash>
-
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QCoroSignal>
@@ -11,6 +9,7 @@
 #include "app/core/foundation/debug_log.h"
 #include "app/core/diagnostics/error_capture.h"
 #include "app/core/foundation/preferences_store.h"
+#include "app/core/foundation/text_digest.h"
 #include "app/core/sekrety/sekrety.h"
 #include "app/core/share_links/subscription_format_error.h"
 #include "app/core/vpn_config/local_ports.h"
@@ -255,8 +254,7 @@ QCoro::Task<bool> VpnController::startupApproved() {
   } catch (...) {
     recordUncaught(std::current_exception());
   }
-  co_return stored &&
-      QString::fromLatin1(QCryptographicHash::hash(stored->toUtf8(), QCryptographicHash::Sha256).toHex()) == *approved;
+  co_return stored && textDigest(*stored) == *approved;
 }
 
 QCoro::Task<> VpnController::restore() {

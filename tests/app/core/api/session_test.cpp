@@ -3,6 +3,7 @@
 // sign-out that forgets the session whatever happens.
 
 #include <QCoroTask>
+#include <QTimer>
 
 #include "app/core/api/api_error.h"
 #include "tests/app/core/api/api_service_fixture.h"
@@ -103,6 +104,40 @@ TEST_F(ApiSession, RequestsAnsweredUnauthorizedTogetherShareOneRenewal) {
   EXPECT_EQ(count("primary " + kRefresh), 1);
   EXPECT_EQ(count("primary " + kMe), 4);
   EXPECT_EQ(api_->sessionGeneration(), 1u);
+}
+
+TEST_F(ApiSession, ACallerCancellingDuringTheSharedRenewalStopsOnlyItsOwnWait) {
+  signIn();
+  setFaults(R"([{"route": "/api/v1/public/auth/me", "status": 401, "times": 2},
+                {"route": "/api/v1/public/auth/refresh", "delay_ms": 600, "times": 1}])");
+  api::CancelToken impatient;
+  QCoro::Task<api::OrvantisUser> first = api_->me(&impatient);
+  QCoro::Task<api::OrvantisUser> second = api_->me();
+  QTimer::singleShot(200, &impatient, &api::CancelToken::cancel);
+  EXPECT_THROW(settle(std::move(first)), api::ApiCancelled);
+  EXPECT_EQ(settle(std::move(second)).email, QString(kDemoEmail)) << "the renewal went on for the other caller";
+  EXPECT_EQ(count("primary " + kRefresh), 1);
+  EXPECT_EQ(api_->sessionGeneration(), 1u);
+}
+
+TEST_F(ApiSession, AFailedOperationKeepsARenewalThatARequestOutsideItMade) {
+  signIn();
+  const std::optional<QByteArray> before = cookies_->valueFor(apiUrl("primary"), "refresh_token");
+  setFaults(R"([{"route": "/api/v1/public/auth/me", "status": 401, "times": 1}])");
+  api::CancelToken operation;
+  const auto failing = [this]() -> QCoro::Task<int> {
+    // A request of no operation meets the 401 and renews the session meanwhile.
+    auto outside = api_->me();
+    co_await std::move(outside);
+    throw api::ApiFormatError("the operation itself fails");
+  };
+  EXPECT_THROW(settle(api_->sessionOperation<int>(&operation, failing)), api::ApiFormatError);
+  EXPECT_EQ(count("primary " + kRefresh), 1);
+  const std::optional<QByteArray> after = cookies_->valueFor(apiUrl("primary"), "refresh_token");
+  ASSERT_TRUE(after);
+  EXPECT_NE(after, before) << "the renewed session was not rolled back";
+  EXPECT_EQ(settle(api_->me()).email, QString(kDemoEmail));
+  EXPECT_EQ(count("primary " + kRefresh), 1) << "and needs no second renewal";
 }
 
 TEST_F(ApiSession, AnUnauthorizedAnswerArrivingAfterARenewalIsRepeatedWithoutAnother) {
