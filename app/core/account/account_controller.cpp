@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/core/account/failure_kinds.h"
 #include "app/core/account/group_profile_marker.h"
 #include "app/core/account/subscription_links.h"
 #include "app/core/api/api_error.h"
@@ -13,26 +14,6 @@
 
 namespace orvantis::account {
 namespace {
-
-bool isCancellation(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const api::ApiCancelled&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-std::optional<int> apiStatus(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const api::OrvantisApiException& error) {
-    return error.statusCode().value_or(0);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
 
 QString screenMessage(const std::exception_ptr& failure, const security::ServiceHosts& hosts) {
   try {
@@ -149,7 +130,7 @@ QCoro::Task<> AccountController::build() {
       failure = std::current_exception();
     }
     bool approve = result.has_value();
-    if (failure && apiStatus(failure) == 401) {
+    if (failure && isUnauthorized(failure)) {
       // The session is gone: a saved link still gives servers.
       try {
         auto restoring = _restoreSubscriptionSession(token);
@@ -159,7 +140,7 @@ QCoro::Task<> AccountController::build() {
       } catch (...) {
         failure = std::current_exception();
       }
-    } else if (failure && apiStatus(failure)) {
+    } else if (failure && isApiFailure(failure)) {
       // Unreachable: keep the stored servers, download nothing.
       std::optional<QString> link;
       try {
@@ -215,9 +196,8 @@ QCoro::Task<> AccountController::refresh() {
       } catch (...) {
         failure = std::current_exception();
       }
-      const std::optional<int> status = apiStatus(failure);
-      if (status == 401) co_return AccountState::signedOut();
-      if (status) co_return AccountState::unreachableState();
+      if (isUnauthorized(failure)) co_return AccountState::signedOut();
+      if (isApiFailure(failure)) co_return AccountState::unreachableState();
       std::rethrow_exception(failure);
     };
     co_await _perform(action, {}, {.readOnlySession = true});

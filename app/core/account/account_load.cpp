@@ -3,7 +3,7 @@
 // group's profile), committed to the VPN controller.
 
 #include "app/core/account/account_controller.h"
-#include "app/core/api/api_error.h"
+#include "app/core/account/failure_kinds.h"
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/vpn/vpn_controller.h"
 
@@ -12,17 +12,7 @@ namespace {
 
 // Cancellation and a gone session end the load; other failures of the
 // optional reads only degrade it.
-bool endsLoad(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const api::ApiCancelled&) {
-    return true;
-  } catch (const api::OrvantisApiException& error) {
-    return error.statusCode() == 401;
-  } catch (...) {
-    return false;
-  }
-}
+bool endsLoad(const std::exception_ptr& failure) { return isCancellation(failure) || isUnauthorized(failure); }
 
 void degraded(const std::exception_ptr& failure) {
   Diagnostics::current().record(DiagnosticSource::forms, DiagnosticCode::degraded,
