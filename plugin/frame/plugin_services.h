@@ -43,7 +43,10 @@ class KillSwitch {
   virtual bool ArmedFlag() = 0;
 };
 
-enum class SecretReadStatus { kFound, kAbsent, kFailed };
+// kUnavailable: this system or session has no secure storage at all (on
+// Linux: no session bus, or no Secret Service on it); kFailed: a store exists
+// but the read did not succeed.
+enum class SecretReadStatus { kFound, kAbsent, kFailed, kUnavailable };
 
 struct SecretReadResult {
   SecretReadStatus status = SecretReadStatus::kAbsent;

@@ -59,6 +59,7 @@ TesselVlessPlugin::TesselVlessPlugin(Registrar& registrar, PluginServices servic
 
 TesselVlessPlugin::~TesselVlessPlugin() {
   dispatcher_->Close();
+  secretWorkers_.Join();
   workers_.Join();
   StopStatusThread();
   services_.engine->Stop();
@@ -70,7 +71,7 @@ TesselVlessPlugin::~TesselVlessPlugin() {
     std::lock_guard lock(sinkMutex_);
     subscribed_ = false;
   }
-  measurements_.JoinAll();
+  sideJobs_.JoinAll();
   workers_.Join();
 }
 

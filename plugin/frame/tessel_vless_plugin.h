@@ -1,12 +1,13 @@
 #pragma once
 // The native end of the application <-> plugin link: opens the plugin's
 // channels, decodes every method call, runs connects and disconnects on an
-// operation thread, samples traffic once a second while connected, and brings
-// every answer and status event back to the UI thread.
+// operation thread and secret-store calls on a thread of their own, samples
+// traffic once a second while connected, and brings every answer and status
+// event back to the UI thread.
 //
 // Lifetime: owned by the registrar and destroyed on the UI thread. Destruction
-// closes the dispatcher, waits for every operation and measurement thread and
-// stops the engine, so no thread outlives the object.
+// closes the dispatcher, waits for every operation, secret and side-job thread
+// and stops the engine, so no thread outlives the object.
 
 #include <atomic>
 #include <chrono>
@@ -53,6 +54,7 @@ class TesselVlessPlugin {
   void StartVless(const channel::Value& args, MethodResult result);
   void StopVless(MethodResult result);
   void MeasureDelay(const channel::MethodCall& call, MethodResult result);
+  void AnswerCoreVersion(MethodResult result);
   void ArmKillSwitch(const channel::Value& args, MethodResult result);
   void DisarmKillSwitch(MethodResult result);
   void HandleSecret(const channel::MethodCall& call, MethodResult result);
@@ -95,7 +97,8 @@ class TesselVlessPlugin {
   std::int64_t windowProcDelegateId_ = -1;
   std::shared_ptr<UiDispatcher> dispatcher_;
   std::atomic<std::int64_t> generation_{0};
-  JoinedThreads measurements_;
+  JoinedThreads sideJobs_;  // delay measurements and core version queries
+  OwnedWorkers secretWorkers_;
   OwnedWorkers workers_;
 };
 

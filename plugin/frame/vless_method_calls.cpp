@@ -26,6 +26,23 @@ std::string InvalidArgumentsFor(std::string_view method) {
   return "Invalid arguments for " + std::string(method);
 }
 
+void AnswerSecretRead(const SecretReadResult& read, MethodResult& result) {
+  switch (read.status) {
+    case SecretReadStatus::kFound:
+      result.Success(read.value);
+      break;
+    case SecretReadStatus::kAbsent:
+      result.Success();
+      break;
+    case SecretReadStatus::kFailed:
+      result.Error("SECRET_READ_FAILED", "Secure storage read failed");
+      break;
+    case SecretReadStatus::kUnavailable:
+      result.Error("SECRET_STORE_UNAVAILABLE", "No secure storage is running");
+      break;
+  }
+}
+
 }  // namespace
 
 void TesselVlessPlugin::HandleMethodCall(const channel::MethodCall& call, MethodResult result) {
@@ -48,9 +65,7 @@ void TesselVlessPlugin::HandleMethodCall(const channel::MethodCall& call, Method
   } else if (method == "getServerDelay" || method == "getConnectedServerDelay") {
     MeasureDelay(call, std::move(result));
   } else if (method == "getCoreVersion") {
-    std::string version = services_.engine->GetCoreVersion();
-    Trace();
-    result.Success(std::move(version));
+    AnswerCoreVersion(std::move(result));
   } else if (method == "isElevated") {
     result.Success(services_.system->IsElevated());
   } else if (method == "autostartGet") {
@@ -126,11 +141,21 @@ void TesselVlessPlugin::MeasureDelay(const channel::MethodCall& call, MethodResu
   }
   auto shared = std::make_shared<MethodResult>(std::move(result));
   std::shared_ptr<Engine> engine = services_.engine;
-  measurements_.Start([this, engine, connected, url = std::move(*url),
+  sideJobs_.Start([this, engine, connected, url = std::move(*url),
                        config = std::move(*config), shared] {
     const int delay =
         connected ? engine->GetConnectedServerDelay(url) : engine->GetServerDelay(config, url);
     PostAnswer([shared, delay] { shared->Success(static_cast<std::int32_t>(delay)); });
+  });
+}
+
+void TesselVlessPlugin::AnswerCoreVersion(MethodResult result) {
+  // Asking the core may take seconds (it is started once when not running).
+  auto shared = std::make_shared<MethodResult>(std::move(result));
+  sideJobs_.Start([this, engine = services_.engine, shared] {
+    std::string version = engine->GetCoreVersion();
+    Trace();
+    PostAnswer([shared, version = std::move(version)] { shared->Success(version); });
   });
 }
 
@@ -158,30 +183,29 @@ void TesselVlessPlugin::DisarmKillSwitch(MethodResult result) {
 }
 
 void TesselVlessPlugin::HandleSecret(const channel::MethodCall& call, MethodResult result) {
-  const std::string key = ReadTextOr(call.arguments, "key", "");
-  const std::string value = ReadTextOr(call.arguments, "value", "");
+  std::string key = ReadTextOr(call.arguments, "key", "");
+  std::string value = ReadTextOr(call.arguments, "value", "");
   if (key.empty()) {
     result.Error("bad_args", "нужен непустой ключ");
     return;
   }
-  if (call.method == "secretWrite") {
-    result.Success(services_.system->SecretWrite(key, value));
-  } else if (call.method == "secretDelete") {
-    result.Success(services_.system->SecretDelete(key));
-  } else {
-    SecretReadResult read = services_.system->SecretRead(key);
-    switch (read.status) {
-      case SecretReadStatus::kFound:
-        result.Success(std::move(read.value));
-        break;
-      case SecretReadStatus::kAbsent:
-        result.Success();
-        break;
-      case SecretReadStatus::kFailed:
-        result.Error("SECRET_READ_FAILED", "Secure storage read failed");
-        break;
+  // A locked keyring may wait for the user; the store is asked off the UI
+  // thread, one call at a time in the order asked, so a read sees every
+  // earlier write.
+  auto shared = std::make_shared<MethodResult>(std::move(result));
+  const bool queued = secretWorkers_.Submit([this, system = services_.system, method = call.method,
+                                             key = std::move(key), value = std::move(value), shared] {
+    if (method == "secretWrite") {
+      const bool written = system->SecretWrite(key, value);
+      PostAnswer([shared, written] { shared->Success(written); });
+    } else if (method == "secretDelete") {
+      const bool deleted = system->SecretDelete(key);
+      PostAnswer([shared, deleted] { shared->Success(deleted); });
+    } else {
+      PostAnswer([shared, read = system->SecretRead(key)] { AnswerSecretRead(read, *shared); });
     }
-  }
+  });
+  if (!queued) shared->Error(kBusy, kBusyMessage);
 }
 
 }  // namespace orvantis

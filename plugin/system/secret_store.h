@@ -12,8 +12,10 @@
 
 namespace orvantis::system {
 
-// kAbsent only when the store answered that there is no such secret; a store
-// that cannot be reached or read gives kFailed.
+// kAbsent only when the store answered that there is no such secret;
+// kUnavailable when no store exists to ask (Linux: no session bus, or no
+// Secret Service answers on it; DPAPI always exists); any other failure to
+// read gives kFailed.
 SecretReadResult ReadSecret(const std::string& key);
 bool WriteSecret(const std::string& key, const std::string& value);
 // Deleting a missing secret counts as success.

@@ -19,7 +19,7 @@ void Gate::Pass() {
   std::unique_lock lock(mutex_);
   ++arrivals_;
   signal_.notify_all();
-  signal_.wait(lock, [this] { return !closed_; });
+  signal_.wait_for(lock, std::chrono::seconds(30), [this] { return !closed_; });
 }
 
 bool Gate::WaitForArrivals(int count, std::chrono::milliseconds timeout) {
@@ -57,6 +57,11 @@ TrafficTotals ControllableEngine::GetTrafficStats() {
 
 int ControllableEngine::GetServerDelay(const std::string& config, const std::string& url) {
   return config.empty() || url.empty() ? -1 : 123;
+}
+
+std::string ControllableEngine::GetCoreVersion() {
+  versionGate.Pass();
+  return "Xray 1.8.24 (test)";
 }
 
 int ControllableEngine::GetConnectedServerDelay(const std::string&) { return -1; }
@@ -135,8 +140,15 @@ bool FakeSystemIntegration::AutostartSet(bool enabled) {
   return true;
 }
 
-SecretReadResult FakeSystemIntegration::SecretRead(const std::string& key) {
+void FakeSystemIntegration::SetStoreRunning(bool running) {
   std::lock_guard lock(mutex_);
+  storeRunning_ = running;
+}
+
+SecretReadResult FakeSystemIntegration::SecretRead(const std::string& key) {
+  secretGate.Pass();
+  std::lock_guard lock(mutex_);
+  if (!storeRunning_) return {SecretReadStatus::kUnavailable, {}};
   if (key == unreadableKey) return {SecretReadStatus::kFailed, {}};
   auto it = secrets_.find(key);
   if (it == secrets_.end()) return {SecretReadStatus::kAbsent, {}};
@@ -144,13 +156,17 @@ SecretReadResult FakeSystemIntegration::SecretRead(const std::string& key) {
 }
 
 bool FakeSystemIntegration::SecretWrite(const std::string& key, const std::string& value) {
+  secretGate.Pass();
   std::lock_guard lock(mutex_);
+  if (!storeRunning_) return false;
   secrets_[key] = value;
   return true;
 }
 
 bool FakeSystemIntegration::SecretDelete(const std::string& key) {
+  secretGate.Pass();
   std::lock_guard lock(mutex_);
+  if (!storeRunning_) return false;
   secrets_.erase(key);
   return true;
 }

@@ -13,7 +13,9 @@
 
 namespace orvantis::testing {
 
-// A gate that holds callers until the test opens it.
+// A gate that holds callers until the test opens it, or for 30 s at most, so
+// a frame that wrongly waits on it from the test's own thread fails the test
+// instead of hanging it.
 class Gate {
  public:
   void Close();
@@ -45,7 +47,7 @@ class ControllableEngine final : public Engine {
   TrafficTotals GetTrafficStats() override;
   int GetServerDelay(const std::string& config, const std::string& url) override;
   int GetConnectedServerDelay(const std::string& url) override;
-  std::string GetCoreVersion() override { return "Xray 1.8.24 (test)"; }
+  std::string GetCoreVersion() override;
   bool RemoveLeftoverSystemProxy() override;
 
   void SetStartResult(bool ok, std::string lastError = {});
@@ -56,6 +58,7 @@ class ControllableEngine final : public Engine {
   int leftoverProxyRemovals();
 
   Gate startGate;
+  Gate versionGate;
 
  private:
   std::mutex mutex_;
@@ -98,9 +101,14 @@ class FakeSystemIntegration final : public SystemIntegration {
 
   // Reads of this key fail as an undecryptable blob would.
   std::string unreadableKey = "broken";
+  // Every secret call passes it first.
+  Gate secretGate;
+  // As without a Secret Service: reads answer unavailable, writes and deletes fail.
+  void SetStoreRunning(bool running);
 
  private:
   std::mutex mutex_;
+  bool storeRunning_ = true;
   bool autostart_ = false;
   std::map<std::string, std::string> secrets_;
 };

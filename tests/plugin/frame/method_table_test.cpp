@@ -1,5 +1,6 @@
 // Argument checks, error codes and the answers of the UI-thread methods.
 
+#include <map>
 #include <string>
 
 #include "tests/plugin/frame/frame_fixture.h"
@@ -76,6 +77,64 @@ TEST_F(FrameTest, SecretsAnswerTextNullOrReadFailure) {
   EXPECT_FALSE(broken.success);
   EXPECT_EQ(broken.code, "SECRET_READ_FAILED");
   EXPECT_EQ(broken.message, "Secure storage read failed");
+  EXPECT_TRUE(broken.details.IsNull());
+}
+
+TEST_F(FrameTest, WithoutASecureStoreReadsSayUnavailableAndChangesAnswerFalse) {
+  ASSERT_TRUE(CallAndAwait("secretWrite", Args({{"key", "token"}, {"value", "s3"}})).success);
+  system->SetStoreRunning(false);
+
+  const channel::Envelope read = CallAndAwait("secretRead", Args({{"key", "token"}}));
+  EXPECT_FALSE(read.success);
+  EXPECT_EQ(read.code, "SECRET_STORE_UNAVAILABLE");
+  EXPECT_EQ(read.message, "No secure storage is running");
+  EXPECT_TRUE(read.details.IsNull());
+  EXPECT_EQ(CallAndAwait("secretWrite", Args({{"key", "token"}, {"value", "x"}})).result,
+            channel::Value(false));
+  EXPECT_EQ(CallAndAwait("secretDelete", Args({{"key", "token"}})).result, channel::Value(false));
+}
+
+// A locked keyring may wait for the user and a core may be slow to answer;
+// meanwhile the UI thread must go on answering other calls.
+TEST_F(FrameTest, AStalledSecretOrVersionCallLeavesTheUiThreadAnswering) {
+  struct Stalled {
+    const char* method;
+    channel::Value args;
+    Gate& gate;
+    channel::Value answer;
+  };
+  const Stalled cases[] = {
+      {"secretWrite", Args({{"key", "token"}, {"value", "s3"}}), system->secretGate, channel::Value(true)},
+      {"secretRead", Args({{"key", "token"}}), system->secretGate, channel::Value("s3")},
+      {"secretDelete", Args({{"key", "token"}}), system->secretGate, channel::Value(true)},
+      {"getCoreVersion", channel::Value(), engine->versionGate, channel::Value("Xray 1.8.24 (test)")},
+  };
+  std::map<Gate*, int> arrivals;
+  for (const Stalled& c : cases) {
+    c.gate.Close();
+    const int stalled = Call(c.method, c.args);
+    ASSERT_TRUE(c.gate.WaitForArrivals(++arrivals[&c.gate])) << c.method;
+
+    EXPECT_EQ(CallAndAwait("autostartGet").result, channel::Value(false)) << c.method;
+    EXPECT_FALSE(host.Answered(stalled)) << c.method;
+
+    c.gate.Open();
+    EXPECT_EQ(Await(stalled).result, c.answer) << c.method;
+  }
+  for (const Delivery& delivery : host.Deliveries()) EXPECT_TRUE(delivery.onUiThread);
+}
+
+// Secret calls run one at a time in the order asked: a read never overtakes
+// the write before it.
+TEST_F(FrameTest, SecretCallsKeepTheirOrder) {
+  system->secretGate.Close();
+  const int write = Call("secretWrite", Args({{"key", "token"}, {"value", "first"}}));
+  const int overwrite = Call("secretWrite", Args({{"key", "token"}, {"value", "second"}}));
+  const int read = Call("secretRead", Args({{"key", "token"}}));
+  ASSERT_TRUE(system->secretGate.WaitForArrivals(1));
+  system->secretGate.Open();
+  EXPECT_EQ(Await(read).result, channel::Value("second"));
+  EXPECT_TRUE(host.Answered(write) && host.Answered(overwrite));
 }
 
 TEST_F(FrameTest, DelayAnswersArriveOnTheUiThread) {
