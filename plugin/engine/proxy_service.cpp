@@ -46,17 +46,32 @@ std::optional<std::filesystem::path> FindXrayAssets(const std::filesystem::path&
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> WriteConfigFile(const std::string& text) {
-  std::optional<std::filesystem::path> folder = ProxyService::ConfigFolder();
-  if (!folder) return std::nullopt;
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
+// What the person is told when the configuration folder cannot be used.
+std::string FolderProblem(const platform::PrivateFolder& folder) {
+  const std::u8string utf8 = folder.path.u8string();
+  const std::string path(utf8.begin(), utf8.end());
+  switch (folder.check) {
+    case platform::FolderCheck::kSymlink:
+      return "Папка настроек ядра подменена символической ссылкой: " + path;
+    case platform::FolderCheck::kForeignOwner:
+      return "Папка настроек ядра принадлежит другому пользователю: " + path;
+    case platform::FolderCheck::kOpenToOthers:
+      return "Папка настроек ядра доступна другим пользователям: " + path;
+    case platform::FolderCheck::kNotAFolder:
+    case platform::FolderCheck::kCannotCreate:
+    case platform::FolderCheck::kPrivate:
+      break;
+  }
+  return "Не удалось создать папку настроек ядра: " + path;
+}
+
+std::optional<std::filesystem::path> WriteConfigFile(const std::filesystem::path& folder, const std::string& text) {
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
   // A second start within the same millisecond must not reuse a name.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path path =
-        *folder / (kConfigPrefix + std::to_string(now.count() + attempt) + ".json");
+        folder / (kConfigPrefix + std::to_string(now.count() + attempt) + ".json");
     if (platform::WritePrivateFile(path, text)) return path;
   }
   return std::nullopt;
@@ -84,17 +99,13 @@ ProxyService::ProxyService(std::optional<std::filesystem::path> corePath,
 
 ProxyService::~ProxyService() { Stop(); }
 
-std::optional<std::filesystem::path> ProxyService::ConfigFolder() {
-  std::optional<std::filesystem::path> temp = platform::TempFolder();
-  if (!temp) return std::nullopt;
-  return *temp / kConfigFolderName;
-}
+platform::PrivateFolder ProxyService::ConfigFolder() { return platform::OpenPrivateFolder(kConfigFolderName); }
 
 void ProxyService::SweepConfigFiles() {
-  std::optional<std::filesystem::path> folder = ConfigFolder();
-  if (!folder) return;
+  const platform::PrivateFolder folder = ConfigFolder();
+  if (folder.check != platform::FolderCheck::kPrivate) return;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(*folder, error), end; !error && it != end;
+  for (std::filesystem::directory_iterator it(folder.path, error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.rfind(kConfigPrefix, 0) == 0) std::filesystem::remove(it->path(), error);
@@ -103,6 +114,7 @@ void ProxyService::SweepConfigFiles() {
 
 bool ProxyService::Start(const std::string& config) {
   if (runStarted_) Stop();
+  startProblem_.clear();
   if (!IsBalancedConfig(config) || !corePath_) {
     Record("ProxyService", "start", "raw_suppressed");
     return false;
@@ -122,7 +134,11 @@ bool ProxyService::Start(const std::string& config) {
 void ProxyService::RunV2ray(std::string config, std::promise<bool> ready) {
   const PortProbe ports{platform::IsPortFree, platform::FindFreePort};
   const std::optional<ProxyConfig> prepared = PrepareProxyConfig(config, ports);
-  std::optional<std::filesystem::path> path = prepared ? WriteConfigFile(prepared->text) : std::nullopt;
+  const platform::PrivateFolder folder = ConfigFolder();
+  const bool folderUsable = folder.check == platform::FolderCheck::kPrivate;
+  if (!folderUsable) startProblem_ = FolderProblem(folder);
+  std::optional<std::filesystem::path> path =
+      prepared && folderUsable ? WriteConfigFile(folder.path, prepared->text) : std::nullopt;
   if (!path) {
     Record("ProxyService", "operation", "config_failure");
     serviceActive_ = false;
@@ -264,6 +280,8 @@ void ProxyService::Stop() {
   }
   runStarted_ = false;
 }
+
+std::string ProxyService::StartProblem() const { return startProblem_; }
 
 TrafficTotals ProxyService::GetTrafficStats() {
   std::lock_guard lock(trafficMutex_);

@@ -24,6 +24,7 @@
 #include "plugin/engine/proxy_config.h"
 #include "plugin/engine/system_proxy_guard.h"
 #include "plugin/frame/plugin_services.h"
+#include "plugin/platform/files.h"
 #include "plugin/platform/process.h"
 
 namespace orvantis::engine {
@@ -40,12 +41,16 @@ class ProxyService {
   ~ProxyService();
 
   bool Start(const std::string& config);
+  // Why the last failed start failed, in words for the person; empty when
+  // there is nothing more to say than that the core did not start.
+  std::string StartProblem() const;
   void Stop();
   TrafficTotals GetTrafficStats();
   std::string GetCoreVersion();
 
-  // Where this service keeps the configuration files of its runs.
-  static std::optional<std::filesystem::path> ConfigFolder();
+  // Where this service keeps the configuration files of its runs (they hold
+  // server credentials), and whether it is private enough to use.
+  static platform::PrivateFolder ConfigFolder();
   // Deletes configuration files of earlier runs (they hold server credentials).
   static void SweepConfigFiles();
 
@@ -68,6 +73,7 @@ class ProxyService {
   std::thread statsThread_;
   std::filesystem::path configPath_;  // written by the run thread, read after it was joined
   bool proxySet_ = false;             // likewise
+  std::string startProblem_;          // likewise
 
   std::mutex trafficMutex_;
   TrafficTotals totals_;

@@ -39,6 +39,8 @@ bool V2rayManager::Start(const std::string& config, bool proxyOnly,
   engineActive_ = true;
   if (proxyService_->Start(config)) return true;
   engineActive_ = false;
+  std::lock_guard lock(errorMutex_);
+  lastError_ = proxyService_->StartProblem();
   return false;
 }
 

@@ -7,8 +7,26 @@
 
 namespace orvantis::platform {
 
-// The user's temporary folder (%TEMP% on Windows, $TMPDIR or /tmp on Linux).
-std::optional<std::filesystem::path> TempFolder();
+enum class FolderCheck {
+  kPrivate,        // usable: ours alone
+  kCannotCreate,   // missing and could not be made (or no base folder is known)
+  kNotAFolder,     // something else sits under the name
+  kSymlink,        // a symbolic link sits under the name
+  kForeignOwner,   // another user owns it
+  kOpenToOthers,   // group or others have some access to it
+};
+
+struct PrivateFolder {
+  std::filesystem::path path;  // where the folder is, or would be
+  FolderCheck check = FolderCheck::kCannotCreate;
+};
+
+// This user's folder `name` for short-lived private files, created when
+// missing. Windows: under the per-user %TEMP%, which only its owner can open.
+// Linux: under $XDG_RUNTIME_DIR when set, else `<name>-<uid>` under $TMPDIR
+// or /tmp; created with mode 0700, and an existing one is used only when it
+// is a real folder of the current user that nobody else may access.
+PrivateFolder OpenPrivateFolder(std::string_view name);
 // The folder of the plugin library itself.
 std::optional<std::filesystem::path> PluginFolder();
 // Creates `path` (failing when it exists) readable and writable by the

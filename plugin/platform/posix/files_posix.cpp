@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,12 +10,40 @@
 #include "plugin/platform/files.h"
 
 namespace orvantis::platform {
+namespace {
 
-std::optional<std::filesystem::path> TempFolder() {
-  if (const char* folder = std::getenv("TMPDIR"); folder != nullptr && folder[0] == '/') {
+std::optional<std::filesystem::path> AbsoluteFolder(const char* variable) {
+  if (const char* folder = std::getenv(variable); folder != nullptr && folder[0] == '/') {
     return std::filesystem::path(folder);
   }
-  return std::filesystem::path("/tmp");
+  return std::nullopt;
+}
+
+// lstat, not stat: a link planted under our name must not lead elsewhere.
+FolderCheck Check(const std::filesystem::path& folder) {
+  struct stat status {};
+  if (lstat(folder.c_str(), &status) != 0) return FolderCheck::kCannotCreate;
+  if (S_ISLNK(status.st_mode)) return FolderCheck::kSymlink;
+  if (!S_ISDIR(status.st_mode)) return FolderCheck::kNotAFolder;
+  if (status.st_uid != geteuid()) return FolderCheck::kForeignOwner;
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) return FolderCheck::kOpenToOthers;
+  return FolderCheck::kPrivate;
+}
+
+}  // namespace
+
+PrivateFolder OpenPrivateFolder(std::string_view name) {
+  PrivateFolder result;
+  // The runtime folder is the user's own already; the shared temporary
+  // folder needs a name per user so users never meet in one folder.
+  if (std::optional<std::filesystem::path> runtime = AbsoluteFolder("XDG_RUNTIME_DIR")) {
+    result.path = *runtime / name;
+  } else {
+    result.path = AbsoluteFolder("TMPDIR").value_or("/tmp") / (std::string(name) + "-" + std::to_string(geteuid()));
+  }
+  if (mkdir(result.path.c_str(), 0700) != 0 && errno != EEXIST) return result;
+  result.check = Check(result.path);
+  return result;
 }
 
 std::optional<std::filesystem::path> PluginFolder() {

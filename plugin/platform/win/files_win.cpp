@@ -6,12 +6,29 @@
 #include "plugin/platform/win/wide_text.h"
 
 namespace orvantis::platform {
+namespace {
 
 std::optional<std::filesystem::path> TempFolder() {
   wchar_t buffer[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
   if (length == 0 || length > MAX_PATH) return std::nullopt;
   return std::filesystem::path(std::wstring(buffer, length));
+}
+
+}  // namespace
+
+PrivateFolder OpenPrivateFolder(std::string_view name) {
+  PrivateFolder result;
+  std::optional<std::filesystem::path> temp = TempFolder();
+  if (!temp) return result;
+  // The per-user temporary folder admits its owner only, and a folder made
+  // in it inherits that.
+  result.path = *temp / ToWide(name);
+  std::error_code error;
+  std::filesystem::create_directories(result.path, error);
+  if (error) return result;
+  result.check = std::filesystem::is_directory(result.path, error) ? FolderCheck::kPrivate : FolderCheck::kNotAFolder;
+  return result;
 }
 
 std::optional<std::filesystem::path> PluginFolder() {

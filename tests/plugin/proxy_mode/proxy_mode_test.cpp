@@ -101,8 +101,10 @@ TEST_F(ProxyModeTest, CarriesTrafficCountsItAndGivesTheUsersProxyBack) {
 
   // Success means serving: the system proxy already points at the core.
   EXPECT_TRUE(PointsAt(socksPort, httpPort));
-  ASSERT_EQ(ConfigFilesIn(Root() / "tmp"), 1);
-  for (const auto& file : std::filesystem::directory_iterator(Root() / "tmp" / "tessel_vless")) {
+  ASSERT_EQ(ConfigFilesIn(Root() / "runtime"), 1);
+  EXPECT_EQ(std::filesystem::status(Root() / "runtime" / "tessel_vless").permissions(),
+            std::filesystem::perms::owner_all);
+  for (const auto& file : std::filesystem::directory_iterator(Root() / "runtime" / "tessel_vless")) {
     EXPECT_EQ(file.status().permissions(), std::filesystem::perms::owner_read |
                                                std::filesystem::perms::owner_write);
   }
@@ -148,7 +150,7 @@ TEST_F(ProxyModeTest, CarriesTrafficCountsItAndGivesTheUsersProxyBack) {
     }
     return true;
   }, 10s));
-  EXPECT_EQ(ConfigFilesIn(Root() / "tmp"), 0);
+  EXPECT_EQ(ConfigFilesIn(Root() / "runtime"), 0);
   EXPECT_TRUE(ShowsUsersOwnProxy());
 }
 
@@ -169,12 +171,30 @@ TEST_F(ProxyModeTest, ACrashTakesTheCoreAlongAndTheNextStartGivesTheProxyBack) {
   }, 10s));
   // The crash left the proxy pointing at the dead core and its configuration behind.
   EXPECT_TRUE(PointsAt(socksPort, httpPort));
-  EXPECT_EQ(ConfigFilesIn(Root() / "tmp"), 1);
+  EXPECT_EQ(ConfigFilesIn(Root() / "runtime"), 1);
 
   PluginSession next;  // the next start of the application
   ASSERT_TRUE(next.loaded());
   EXPECT_TRUE(ShowsUsersOwnProxy());
-  EXPECT_EQ(ConfigFilesIn(Root() / "tmp"), 0);
+  EXPECT_EQ(ConfigFilesIn(Root() / "runtime"), 0);
+}
+
+TEST_F(ProxyModeTest, AConfigurationFolderOthersCanReachRefusesTheStartAndSaysWhy) {
+  const std::filesystem::path folder = Root() / "runtime" / "tessel_vless";
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::all);
+  PluginSession session;
+  const channel::Envelope started =
+      session.Call("startVless", channel::Map{{"config", ClientConfig(socksPort, httpPort, server.port())},
+                                              {"remark", "loopback"},
+                                              {"proxy_only", true}});
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+
+  EXPECT_FALSE(started.success);
+  EXPECT_EQ(started.code, "START_FAILED");
+  EXPECT_EQ(started.message, "Папка настроек ядра доступна другим пользователям: " + folder.string());
+  EXPECT_TRUE(CoreProcessesUnder(getpid()).empty());
+  EXPECT_TRUE(ShowsUsersOwnProxy());
 }
 
 TEST_F(ProxyModeTest, AProxyTheUserChangedMeanwhileIsLeftAlone) {

@@ -8,10 +8,12 @@ std::filesystem::path IsolateEnvironment(const std::string& name) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() /
                                      ("orvantis-proxy-test-" + name + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
-  for (const char* folder : {"tmp", "config", "state", "server"}) {
+  for (const char* folder : {"tmp", "runtime", "config", "state", "server"}) {
     std::filesystem::create_directories(root / folder);
   }
+  std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
   setenv("TMPDIR", (root / "tmp").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
   setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
   // Without a session bus the default backend keeps nothing; the key file
@@ -67,10 +69,10 @@ channel::Envelope PluginSession::Call(const std::string& method, const channel::
   return host_.Answer(id);
 }
 
-int ConfigFilesIn(const std::filesystem::path& temp) {
+int ConfigFilesIn(const std::filesystem::path& runtime) {
   int count = 0;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(temp / "tessel_vless", error), end; !error && it != end;
+  for (std::filesystem::directory_iterator it(runtime / "tessel_vless", error), end; !error && it != end;
        it.increment(error)) {
     if (it->path().filename().string().rfind("xray_config_", 0) == 0) ++count;
   }

@@ -21,8 +21,9 @@ namespace orvantis::testing {
 
 inline constexpr char kPageBody[] = "через туннель";
 
-// Points TMPDIR, XDG_CONFIG_HOME, XDG_STATE_HOME and the GSettings backend
-// at a fresh folder of the test's own (inherited by every child).
+// Points TMPDIR, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_STATE_HOME and the
+// GSettings backend at a fresh folder of the test's own (inherited by every
+// child).
 std::filesystem::path IsolateEnvironment(const std::string& name);
 
 // A proxy configured by "the user" before the app ran.
@@ -50,7 +51,7 @@ class PluginSession {
   bool loaded_ = false;
 };
 
-// Configuration files of proxy runs in the temporary folder.
-int ConfigFilesIn(const std::filesystem::path& temp);
+// Configuration files of proxy runs in the runtime folder.
+int ConfigFilesIn(const std::filesystem::path& runtime);
 
 }  // namespace orvantis::testing
