@@ -227,6 +227,7 @@ void ProxyService::WatchCore(platform::ProcessHandle& core) {
     if (status == platform::ReadStatus::kEnd) SleepUntil(std::chrono::steady_clock::now() + kWatchPeriod);
     if (serviceActive_ && !core.IsRunning()) {
       Record("ProxyService", "operation", "raw_suppressed");
+      coreEnded_ = true;
       serviceActive_ = false;
       stopSignal_.notify_all();
     }
@@ -278,6 +279,7 @@ void ProxyService::Stop() {
     std::lock_guard lock(trafficMutex_);
     totals_ = {};
   }
+  coreEnded_ = false;
   runStarted_ = false;
 }
 

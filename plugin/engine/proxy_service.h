@@ -45,6 +45,9 @@ class ProxyService {
   // there is nothing more to say than that the core did not start.
   std::string StartProblem() const;
   void Stop();
+  // True once the core of a successful start has exited on its own; false
+  // again after Stop and the next Start. Any thread.
+  bool CoreEnded() const { return coreEnded_; }
   TrafficTotals GetTrafficStats();
   std::string GetCoreVersion();
 
@@ -67,6 +70,7 @@ class ProxyService {
 
   bool runStarted_ = false;
   std::atomic<bool> serviceActive_{false};
+  std::atomic<bool> coreEnded_{false};
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;
   std::thread runThread_;

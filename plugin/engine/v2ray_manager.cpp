@@ -53,6 +53,8 @@ void V2rayManager::Stop() {
   if (engineActive_.exchange(false)) proxyService_->Stop();
 }
 
+bool V2rayManager::EndedByItself() { return engineActive_ && proxyService_->CoreEnded(); }
+
 TrafficTotals V2rayManager::GetTrafficStats() { return proxyService_->GetTrafficStats(); }
 
 int V2rayManager::GetServerDelay(const std::string&, const std::string&) { return -1; }

@@ -24,6 +24,7 @@ class V2rayManager final : public Engine {
              const std::vector<std::string>& bypassSubnets, TunnelBackend backend) override;
   std::string LastError() override;
   void Stop() override;
+  bool EndedByItself() override;
   TrafficTotals GetTrafficStats() override;
   // Servers are measured by the application itself; the plugin answers -1.
   int GetServerDelay(const std::string& config, const std::string& url) override;

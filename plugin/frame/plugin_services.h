@@ -26,6 +26,9 @@ class Engine {
                      const std::vector<std::string>& bypassSubnets, TunnelBackend backend) = 0;
   virtual std::string LastError() = 0;
   virtual void Stop() = 0;
+  // True once the connection a successful Start began has ended without a
+  // Stop (its core died); false again after Stop or the next Start. Any thread.
+  virtual bool EndedByItself() = 0;
   virtual TrafficTotals GetTrafficStats() = 0;
   virtual int GetServerDelay(const std::string& config, const std::string& url) = 0;
   virtual int GetConnectedServerDelay(const std::string& url) = 0;

@@ -151,7 +151,7 @@ void TesselVlessPlugin::RunStart(const StartRequest& request, const SharedResult
     }
     running_ = true;
     stopRequested_ = false;
-    statusThread_ = std::thread([this] { SampleStatusLoop(); });
+    statusThread_ = std::thread([this, run = ++runNumber_] { SampleStatusLoop(run); });
     PostAnswer([result] { result->Success(false); });
     return;
   }
@@ -164,6 +164,19 @@ void TesselVlessPlugin::RunStart(const StartRequest& request, const SharedResult
 }
 
 void TesselVlessPlugin::RunStop(const SharedResult& result) {
+  EndRun();
+  PostAnswer([result] { result->Success(false); });
+}
+
+void TesselVlessPlugin::RunLostConnection(std::uint64_t run) {
+  if (run != runNumber_ || !running_) return;  // a stop or a later start came first
+  native_diagnostics::Emit("TesselVless", "stop", "failure");
+  // The engine still holds the system proxy and the configuration file; the
+  // application learns of the loss from the status event and may reconnect.
+  EndRun();
+}
+
+void TesselVlessPlugin::EndRun() {
   StopStatusThread();
   services_.engine->Stop();
   running_ = false;
@@ -172,12 +185,16 @@ void TesselVlessPlugin::RunStop(const SharedResult& result) {
     lastUplink_ = lastDownlink_ = uplinkRate_ = downlinkRate_ = 0;
   }
   PostStatus(channel::IdleStatus(false, generation_.load()));
-  PostAnswer([result] { result->Success(false); });
 }
 
-void TesselVlessPlugin::SampleStatusLoop() {
+void TesselVlessPlugin::SampleStatusLoop(std::uint64_t run) {
   while (!stopRequested_ && running_) {
-    SampleOnce();
+    if (!services_.engine->EndedByItself()) {
+      SampleOnce();
+    } else if (workers_.Submit([this, run] { RunLostConnection(run); })) {
+      // The operation thread winds the run up; sampling a dead core is over.
+      return;
+    }
     std::unique_lock lock(statusWakeMutex_);
     statusWake_.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::seconds(1),
                            [this] { return stopRequested_.load(); });

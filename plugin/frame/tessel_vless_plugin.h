@@ -65,9 +65,14 @@ class TesselVlessPlugin {
   // Operation thread.
   void RunStart(const StartRequest& request, const SharedResult& result);
   void RunStop(const SharedResult& result);
+  // Winds up run `run` when its connection ended by itself and nothing else
+  // has taken over since.
+  void RunLostConnection(std::uint64_t run);
+  // Stops the engine and reports the disconnected state.
+  void EndRun();
   void StopStatusThread();
   // Status thread.
-  void SampleStatusLoop();
+  void SampleStatusLoop(std::uint64_t run);
   void SampleOnce();
 
   // Any thread: hands work to the UI thread.
@@ -97,6 +102,7 @@ class TesselVlessPlugin {
   std::int64_t windowProcDelegateId_ = -1;
   std::shared_ptr<UiDispatcher> dispatcher_;
   std::atomic<std::int64_t> generation_{0};
+  std::uint64_t runNumber_ = 0;  // counts successful starts; operation thread only
   JoinedThreads sideJobs_;  // delay measurements and core version queries
   OwnedWorkers secretWorkers_;
   OwnedWorkers workers_;

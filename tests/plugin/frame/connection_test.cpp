@@ -157,6 +157,30 @@ TEST_F(FrameTest, KillSwitchStateFollowsArmingAndDisarming) {
   EXPECT_EQ(state(), channel::Value(std::int32_t{0}));
 }
 
+TEST_F(FrameTest, AConnectionThatEndsByItselfIsStoppedAndReportedDisconnectedOnce) {
+  Listen();
+  ASSERT_TRUE(CallAndAwait("startVless", StartArgs("c", 9)).success);
+  ASSERT_TRUE(host.RunUntil([&] { return StatusEvents().back().connected; }));
+
+  engine->EndByItself();
+  ASSERT_TRUE(host.RunUntil([&] { return !StatusEvents().back().connected; }));
+  EXPECT_EQ(StatusEvents().back(), channel::IdleStatus(false, 9));
+  // The engine was stopped (proxy given back, files removed) before the
+  // event left, and sampling ended with it: no event can follow.
+  EXPECT_EQ(engine->journal(), (std::vector<std::string>{"start:c", "stop"}));
+  const std::vector<StatusEvent> events = StatusEvents();
+  int disconnectedAfterLastSample = 0;
+  for (auto it = events.rbegin(); it != events.rend() && !it->connected; ++it) ++disconnectedAfterLastSample;
+  EXPECT_EQ(disconnectedAfterLastSample, 1);
+
+  // The application's recovery connects again on the same plugin.
+  ASSERT_TRUE(CallAndAwait("startVless", StartArgs("again", 10)).success);
+  EXPECT_TRUE(host.RunUntil([&] {
+    const StatusEvent last = StatusEvents().back();
+    return last.connected && last.generation == 10;
+  }));
+}
+
 TEST_F(FrameTest, DestructionWaitsForOperationsAndStopsTheEngine) {
   engine->startGate.Close();
   Call("startVless", StartArgs("pending"));

@@ -47,7 +47,18 @@ std::string ControllableEngine::LastError() {
 
 void ControllableEngine::Stop() {
   std::lock_guard lock(mutex_);
+  endedByItself_ = false;
   journal_.push_back("stop");
+}
+
+bool ControllableEngine::EndedByItself() {
+  std::lock_guard lock(mutex_);
+  return endedByItself_;
+}
+
+void ControllableEngine::EndByItself() {
+  std::lock_guard lock(mutex_);
+  endedByItself_ = true;
 }
 
 TrafficTotals ControllableEngine::GetTrafficStats() {

@@ -44,6 +44,7 @@ class ControllableEngine final : public Engine {
              const std::vector<std::string>& bypassSubnets, TunnelBackend backend) override;
   std::string LastError() override;
   void Stop() override;
+  bool EndedByItself() override;
   TrafficTotals GetTrafficStats() override;
   int GetServerDelay(const std::string& config, const std::string& url) override;
   int GetConnectedServerDelay(const std::string& url) override;
@@ -52,6 +53,8 @@ class ControllableEngine final : public Engine {
 
   void SetStartResult(bool ok, std::string lastError = {});
   void SetTotals(TrafficTotals totals);
+  // As when the core dies: the connection reports that it ended, until Stop.
+  void EndByItself();
   std::vector<StartCall> starts();
   // "start:<config>" and "stop" in the order the engine saw them.
   std::vector<std::string> journal();
@@ -63,6 +66,7 @@ class ControllableEngine final : public Engine {
  private:
   std::mutex mutex_;
   bool startResult_ = true;
+  bool endedByItself_ = false;
   std::string lastError_;
   TrafficTotals totals_;
   std::vector<StartCall> starts_;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -177,6 +178,44 @@ TEST_F(ProxyModeTest, ACrashTakesTheCoreAlongAndTheNextStartGivesTheProxyBack) {
   ASSERT_TRUE(next.loaded());
   EXPECT_TRUE(ShowsUsersOwnProxy());
   EXPECT_EQ(ConfigFilesIn(Root() / "runtime"), 0);
+}
+
+TEST_F(ProxyModeTest, ACoreThatDiesIsReportedOnceAndTheUsersProxyComesBack) {
+  PluginSession session;
+  const int listen = session.host().Call("tessel_vless/status", "listen");
+  ASSERT_TRUE(session.host().RunUntil([&] { return session.host().Answered(listen); }));
+  const channel::Value start(channel::Map{{"config", ClientConfig(socksPort, httpPort, server.port())},
+                                          {"remark", "loopback"},
+                                          {"proxy_only", true},
+                                          {"generation", std::int64_t{8}}});
+  ASSERT_TRUE(session.Call("startVless", start).success);
+  auto events = [&] {
+    std::vector<channel::StatusEvent> parsed;
+    for (const channel::Value& value : session.host().Events("tessel_vless/status")) {
+      if (auto event = channel::ParseStatusEvent(value)) parsed.push_back(*event);
+    }
+    return parsed;
+  };
+  ASSERT_TRUE(session.host().RunUntil([&] { return events().back().connected; }, 20s));
+  const std::vector<pid_t> cores = CoreProcessesUnder(getpid());
+  ASSERT_EQ(cores.size(), 2u);
+
+  // The core's whole process group, as a crash or the OOM killer would.
+  ASSERT_EQ(kill(-cores.front(), SIGKILL), 0);
+  ASSERT_TRUE(session.host().RunUntil([&] { return !events().back().connected; }, 20s));
+  EXPECT_EQ(events().back(), channel::IdleStatus(false, 8));
+  EXPECT_TRUE(ShowsUsersOwnProxy());
+  EXPECT_EQ(ConfigFilesIn(Root() / "runtime"), 0);
+  const std::vector<channel::StatusEvent> seen = events();
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const auto& e) { return !e.connected; }), 2)
+      << "the one at subscription and the one for the loss";
+
+  // The application's recovery connects again.
+  ASSERT_TRUE(session.Call("startVless", start).success);
+  EXPECT_TRUE(PointsAt(socksPort, httpPort));
+  EXPECT_EQ(FetchThroughSocks(socksPort, web.port()), kPageBody);
+  ASSERT_TRUE(session.Call("stopVless").success);
+  EXPECT_TRUE(ShowsUsersOwnProxy());
 }
 
 TEST_F(ProxyModeTest, AConfigurationFolderOthersCanReachRefusesTheStartAndSaysWhy) {
