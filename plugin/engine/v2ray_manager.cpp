@@ -21,11 +21,12 @@ V2rayManager::V2rayManager(std::unique_ptr<ProxyService> proxyService)
 
 bool V2rayManager::Start(const std::string& config, bool proxyOnly,
                          const std::vector<std::string>&, TunnelBackend) {
+  std::lock_guard run(runMutex_);
   {
     std::lock_guard lock(errorMutex_);
     lastError_.clear();
   }
-  Stop();
+  StopRun();
   if (!IsBalancedConfig(config)) {
     native_diagnostics::Emit("V2rayManager", "start", "raw_suppressed");
     return false;
@@ -50,6 +51,11 @@ std::string V2rayManager::LastError() {
 }
 
 void V2rayManager::Stop() {
+  std::lock_guard run(runMutex_);
+  StopRun();
+}
+
+void V2rayManager::StopRun() {
   if (engineActive_.exchange(false)) proxyService_->Stop();
 }
 

@@ -34,6 +34,10 @@ class V2rayManager final : public Engine {
   bool RemoveLeftoverSystemProxy() override;
 
  private:
+  // Stops the run; called with runMutex_ held.
+  void StopRun();
+
+  std::mutex runMutex_;  // one Start or Stop at a time
   std::atomic<bool> engineActive_{false};
   std::mutex errorMutex_;
   std::string lastError_;

@@ -4,6 +4,7 @@
 // touches the OS sits behind these narrow interfaces.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ struct TrafficTotals {
   std::int64_t downlink = 0;
 };
 
-// The connection engine (proxy mode or full tunnel). Every call is synchronous.
+// The connection engine (proxy mode or full tunnel). Every call is synchronous;
+// Start and Stop may come from different threads and run one at a time.
 class Engine {
  public:
   virtual ~Engine() = default;
@@ -63,8 +65,9 @@ class SystemIntegration {
   virtual bool AutostartGet() = 0;
   virtual bool AutostartSet(bool enabled) = 0;
   virtual bool IsElevated() = 0;
-  // True when the elevated copy was launched; the process then ends on its own.
-  virtual bool RestartElevated() = 0;
+  // True when the elevated copy was launched; the process then runs
+  // `beforeExit` on a thread of its own and ends.
+  virtual bool RestartElevated(std::function<void()> beforeExit) = 0;
   virtual SecretReadResult SecretRead(const std::string& key) = 0;
   virtual bool SecretWrite(const std::string& key, const std::string& value) = 0;
   virtual bool SecretDelete(const std::string& key) = 0;

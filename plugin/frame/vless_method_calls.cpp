@@ -83,7 +83,9 @@ void TesselVlessPlugin::HandleMethodCall(const channel::MethodCall& call, Method
   } else if (method == "secretRead" || method == "secretWrite" || method == "secretDelete") {
     HandleSecret(call, std::move(result));
   } else if (method == "restartElevated") {
-    result.Success(services_.system->RestartElevated());
+    // The elevated copy takes over: the core must end and the user's proxy
+    // come back before this process goes.
+    result.Success(services_.system->RestartElevated([engine = services_.engine] { engine->Stop(); }));
   } else {
     result.NotImplemented();
   }

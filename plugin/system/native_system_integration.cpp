@@ -1,5 +1,7 @@
 #include "plugin/system/native_system_integration.h"
 
+#include <utility>
+
 #include "plugin/system/autostart.h"
 #include "plugin/system/elevation.h"
 #include "plugin/system/secret_store.h"
@@ -12,7 +14,9 @@ class NativeSystemIntegration final : public SystemIntegration {
   bool AutostartGet() override { return system::ReadAutostart(); }
   bool AutostartSet(bool enabled) override { return system::WriteAutostart(enabled); }
   bool IsElevated() override { return system::IsProcessElevated(); }
-  bool RestartElevated() override { return system::RestartElevated(); }
+  bool RestartElevated(std::function<void()> beforeExit) override {
+    return system::RestartElevated(std::move(beforeExit));
+  }
   SecretReadResult SecretRead(const std::string& key) override { return system::ReadSecret(key); }
   bool SecretWrite(const std::string& key, const std::string& value) override {
     return system::WriteSecret(key, value);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "plugin/platform/executable_path.h"
 #include "plugin/platform/posix/elevated_launch.h"
@@ -23,14 +24,15 @@ constexpr std::chrono::minutes kPromptPatience{5};
 
 bool IsProcessElevated() { return geteuid() == 0; }
 
-bool RestartElevated() {
+bool RestartElevated(std::function<void()> beforeExit) {
   const std::string program = platform::CurrentExecutablePath();
   const bool launched = !program.empty() && platform::LaunchElevatedThrough(kPkexec, program, kPromptPatience);
   native_diagnostics::Emit("TesselVless", "operation", "raw_suppressed");
   if (!launched) return false;
   // The pause lets the caller's answer leave the process before it ends.
-  std::thread([] {
+  std::thread([beforeExit = std::move(beforeExit)] {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    beforeExit();
     if (native_diagnostics::Store* store = native_diagnostics::GlobalStore()) store->Flush();
     // Quick exit: the other threads keep running, so static destructors must not.
     std::_Exit(0);

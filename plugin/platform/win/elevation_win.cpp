@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "plugin/platform/win/module_path.h"
 #include "plugin/system/native_diagnostics.h"
@@ -48,14 +49,15 @@ bool IsProcessElevated() {
   return member != FALSE;
 }
 
-bool RestartElevated() {
+bool RestartElevated(std::function<void()> beforeExit) {
   const std::wstring program = platform::CurrentExecutablePathWide();
   const bool launched = !program.empty() && LaunchElevatedCopy(program);
   native_diagnostics::Emit("TesselVless", "operation", "raw_suppressed");
   if (!launched) return false;
   // The pause lets the caller's answer leave the process before it ends.
-  std::thread([] {
+  std::thread([beforeExit = std::move(beforeExit)] {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    beforeExit();
     if (native_diagnostics::Store* store = native_diagnostics::GlobalStore()) store->Flush();
     ExitProcess(0);
   }).detach();

@@ -181,6 +181,19 @@ TEST_F(FrameTest, AConnectionThatEndsByItselfIsStoppedAndReportedDisconnectedOnc
   }));
 }
 
+TEST_F(FrameTest, AnElevatedRestartStopsTheEngineBeforeTheProcessEnds) {
+  ASSERT_TRUE(CallAndAwait("startVless", StartArgs("c")).success);
+  EXPECT_EQ(CallAndAwait("restartElevated").result, channel::Value(true));
+  const std::function<void()> beforeExit = system->takeStepBeforeExit();
+  ASSERT_TRUE(beforeExit);
+  EXPECT_EQ(engine->journal(), std::vector<std::string>{"start:c"}) << "nothing stops before the exit";
+
+  // The exiting thread runs it, not the UI thread.
+  std::thread exiting(beforeExit);
+  exiting.join();
+  EXPECT_EQ(engine->journal(), (std::vector<std::string>{"start:c", "stop"}));
+}
+
 TEST_F(FrameTest, DestructionWaitsForOperationsAndStopsTheEngine) {
   engine->startGate.Close();
   Call("startVless", StartArgs("pending"));

@@ -1,5 +1,7 @@
 #include "tests/plugin/frame/controllable_services.h"
 
+#include <utility>
+
 namespace orvantis::testing {
 
 void Gate::Close() {
@@ -149,6 +151,17 @@ bool FakeSystemIntegration::AutostartSet(bool enabled) {
   std::lock_guard lock(mutex_);
   autostart_ = enabled;
   return true;
+}
+
+bool FakeSystemIntegration::RestartElevated(std::function<void()> beforeExit) {
+  std::lock_guard lock(mutex_);
+  beforeExit_ = std::move(beforeExit);
+  return true;
+}
+
+std::function<void()> FakeSystemIntegration::takeStepBeforeExit() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(beforeExit_, nullptr);
 }
 
 void FakeSystemIntegration::SetStoreRunning(bool running) {

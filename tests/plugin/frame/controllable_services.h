@@ -98,7 +98,9 @@ class FakeSystemIntegration final : public SystemIntegration {
   bool AutostartGet() override;
   bool AutostartSet(bool enabled) override;
   bool IsElevated() override { return false; }
-  bool RestartElevated() override { return false; }
+  // Launches nothing; keeps the step to run before the exit for the test.
+  bool RestartElevated(std::function<void()> beforeExit) override;
+  std::function<void()> takeStepBeforeExit();
   SecretReadResult SecretRead(const std::string& key) override;
   bool SecretWrite(const std::string& key, const std::string& value) override;
   bool SecretDelete(const std::string& key) override;
@@ -113,6 +115,7 @@ class FakeSystemIntegration final : public SystemIntegration {
  private:
   std::mutex mutex_;
   bool storeRunning_ = true;
+  std::function<void()> beforeExit_;
   bool autostart_ = false;
   std::map<std::string, std::string> secrets_;
 };
