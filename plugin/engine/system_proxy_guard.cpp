@@ -1,11 +1,13 @@
 #include "plugin/engine/system_proxy_guard.h"
 
 #include <fstream>
+#include <istream>
 #include <sstream>
 #include <string>
 #include <system_error>
 
 #include "plugin/platform/known_folders.h"
+#include "plugin/system/native_diagnostics.h"
 
 namespace orvantis::engine {
 namespace {
@@ -57,10 +59,10 @@ bool Save(const std::filesystem::path& file, const Backup& backup) {
   return !error;
 }
 
-std::optional<Backup> Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+// None when the text is not a backup this system could give back.
+std::optional<Backup> Parse(std::istream& in) {
   std::string line;
-  if (!in || !std::getline(in, line) || line != kHeader) return std::nullopt;
+  if (!std::getline(in, line) || line != kHeader) return std::nullopt;
   Backup backup;
   while (std::getline(in, line)) {
     const std::size_t first = line.find(' ');
@@ -73,6 +75,30 @@ std::optional<Backup> Load(const std::filesystem::path& file) {
     else if (side == "ours") backup.ours[key] = std::move(value);
     else return std::nullopt;
   }
+  if (!platform::CanWrite(backup.previous) || !platform::CanWrite(backup.ours)) return std::nullopt;
+  return backup;
+}
+
+// A damaged backup is moved aside under a name of its own, never over an
+// earlier one, so it can be looked at later and never blocks a start.
+void SetAside(const std::filesystem::path& file) {
+  native_diagnostics::Emit("ProxyService", "storage", "storage_failure");
+  std::error_code error;
+  for (int attempt = 1; attempt < 1000; ++attempt) {
+    const std::filesystem::path aside = file.string() + ".damaged-" + std::to_string(attempt);
+    if (std::filesystem::exists(aside, error) || error) continue;
+    std::filesystem::rename(file, aside, error);
+    return;
+  }
+}
+
+// None when there is no backup; a damaged one is set aside and counts as none.
+std::optional<Backup> Load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::optional<Backup> backup = Parse(in);
+  in.close();
+  if (!backup) SetAside(file);
   return backup;
 }
 
@@ -133,10 +159,7 @@ SystemProxyGuard::Result SystemProxyGuard::PointAt(int socksPort, int httpPort) 
 
 bool SystemProxyGuard::Restore() {
   const std::optional<Backup> backup = Load(backupFile_);
-  if (!backup) {
-    Forget(backupFile_);
-    return false;
-  }
+  if (!backup) return false;
   const std::optional<platform::ProxySettings> current = platform::ReadSystemProxy();
   if (!current) return false;
   const bool restore = StillOurs(*current, *backup);

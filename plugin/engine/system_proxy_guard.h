@@ -7,6 +7,11 @@
 // user's settings back only while every value the system holds is either ours
 // or still the user's (a change cut short by a crash leaves such a mix), so a
 // proxy the user (or another program) set meanwhile is never touched.
+//
+// A backup file that does not read as one (cut short, edited, values this
+// system cannot take) is damaged: it is reported in the diagnostics log,
+// moved aside to `<file>.damaged-<n>` (a new n each time, nothing is
+// overwritten) and treated as no backup at all.
 
 #include <filesystem>
 #include <optional>

@@ -20,6 +20,9 @@ std::optional<ProxySettings> ReadSystemProxy();
 // Applies every value; a value missing from `settings` that the system keeps
 // optionally is removed. False when the system refused or did not keep them.
 bool WriteSystemProxy(const ProxySettings& settings);
+// True when WriteSystemProxy can take every value as it is: each name is one
+// this system has, in its notation (numbers where the system keeps numbers).
+bool CanWrite(const ProxySettings& settings);
 // The settings that send the user's traffic to our local SOCKS and HTTP inbounds.
 ProxySettings LocalProxySettings(int socksPort, int httpPort);
 

@@ -2,6 +2,7 @@
 // argument per value, no shell). Without a session bus the default backend
 // accepts `set` and silently keeps nothing, so every write is read back.
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -66,6 +67,14 @@ bool WriteSystemProxy(const ProxySettings& settings) {
   for (const auto& [name, value] : settings) {
     const auto it = kept->find(name);
     if (it == kept->end() || it->second != value) return false;
+  }
+  return true;
+}
+
+bool CanWrite(const ProxySettings& settings) {
+  for (const auto& [name, value] : settings) {
+    const bool known = std::any_of(kKeys.begin(), kKeys.end(), [&](const Key& key) { return name == key.name; });
+    if (!known) return false;
   }
   return true;
 }

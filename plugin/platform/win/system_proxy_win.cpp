@@ -5,7 +5,10 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include <vector>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "plugin/platform/system_proxy.h"
 #include "plugin/platform/win/wide_text.h"
@@ -17,6 +20,42 @@ constexpr wchar_t kSettingsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersio
 constexpr char kBypass[] =
     "localhost;127.*;10.*;172.16.*;172.17.*;172.18.*;172.19.*;172.20.*;172.21.*;172.22.*;172.23.*;"
     "172.24.*;172.25.*;172.26.*;172.27.*;172.28.*;172.29.*;172.30.*;172.31.*;192.168.*";
+
+// The numbers the system keeps as DWORDs, written in decimal; none for
+// anything else, so damaged text never reaches the system.
+std::optional<DWORD> ParseDword(const std::string& text) {
+  DWORD value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+std::optional<DWORD> NumberOr(const ProxySettings& settings, const char* name, DWORD fallback) {
+  const auto it = settings.find(name);
+  return it == settings.end() ? std::optional<DWORD>(fallback) : ParseDword(it->second);
+}
+
+// A text value of any length; the stored bytes may lack their terminator.
+std::optional<std::wstring> ReadText(HKEY key, const wchar_t* name) {
+  for (;;) {
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ)) {
+      return std::nullopt;
+    }
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    const LSTATUS status =
+        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+    if (status == ERROR_MORE_DATA) continue;  // it grew in between
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
+    text.resize(size / sizeof(wchar_t));
+    if (const std::size_t end = text.find(L'\0'); end != std::wstring::npos) text.resize(end);
+    return text;
+  }
+}
 
 std::string TakeText(LPWSTR text) {
   if (text == nullptr) return {};
@@ -54,11 +93,11 @@ bool SetOptions(const ProxySettings& settings) {
   std::wstring server = text("server");
   std::wstring bypass = text("bypass");
   std::wstring autoconfig = text("autoconfig");
-  const auto flags = settings.find("flags");
+  const std::optional<DWORD> flags = NumberOr(settings, "flags", PROXY_TYPE_DIRECT);
+  if (!flags) return false;
   INTERNET_PER_CONN_OPTIONW options[4] = {};
   options[0].dwOption = INTERNET_PER_CONN_FLAGS;
-  options[0].Value.dwValue =
-      flags == settings.end() ? PROXY_TYPE_DIRECT : static_cast<DWORD>(std::stoul(flags->second));
+  options[0].Value.dwValue = *flags;
   options[1].dwOption = INTERNET_PER_CONN_PROXY_SERVER;
   options[1].Value.pszValue = server.data();
   options[2].dwOption = INTERNET_PER_CONN_PROXY_BYPASS;
@@ -82,20 +121,16 @@ void ReadRegistry(HKEY key, ProxySettings& settings) {
     settings["registry.ProxyEnable"] = std::to_string(enable);
   }
   for (const wchar_t* name : {L"ProxyServer", L"ProxyOverride"}) {
-    std::vector<wchar_t> buffer(2048);
-    DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes) ==
-            ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ)) {
-      settings["registry." + ToUtf8(name)] = ToUtf8(std::wstring(buffer.data()));
-    }
+    if (std::optional<std::wstring> text = ReadText(key, name)) settings["registry." + ToUtf8(name)] = ToUtf8(*text);
   }
 }
 
 bool WriteRegistry(HKEY key, const ProxySettings& settings) {
   bool ok = true;
   if (const auto it = settings.find("registry.ProxyEnable"); it != settings.end()) {
-    const DWORD enable = static_cast<DWORD>(std::stoul(it->second));
+    const std::optional<DWORD> parsed = ParseDword(it->second);
+    if (!parsed) return false;
+    const DWORD enable = *parsed;
     ok &= RegSetValueExW(key, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable),
                          sizeof enable) == ERROR_SUCCESS;
   } else {
@@ -144,6 +179,13 @@ bool WriteSystemProxy(const ProxySettings& settings) {
   InternetSetOptionW(nullptr, INTERNET_OPTION_SETTINGS_CHANGED, nullptr, 0);
   InternetSetOptionW(nullptr, INTERNET_OPTION_REFRESH, nullptr, 0);
   return ok;
+}
+
+bool CanWrite(const ProxySettings& settings) {
+  for (const char* name : {"flags", "registry.ProxyEnable"}) {
+    if (!NumberOr(settings, name, 0)) return false;
+  }
+  return true;
 }
 
 ProxySettings LocalProxySettings(int socksPort, int httpPort) {

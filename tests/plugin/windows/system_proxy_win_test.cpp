@@ -151,6 +151,45 @@ TEST_F(SystemProxyWin, AChangeCutShortHalfWayIsStillGivenBack) {
   EXPECT_EQ(platform::ReadSystemProxy(), users);
 }
 
+TEST_F(SystemProxyWin, LongValuesAreReadWhole) {
+  struct Stored {
+    const char* what;
+    const wchar_t* name;
+    std::wstring text;
+    bool terminated;
+  };
+  const Stored cases[] = {
+      {"just under the old limit", L"ProxyOverride", std::wstring(2047, L'a'), true},
+      {"the old buffer's size without a terminator", L"ProxyServer", std::wstring(2048, L'b'), false},
+      {"a long exception list", L"ProxyOverride", std::wstring(6000, L'c') + L";*.example", true},
+  };
+  for (const Stored& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegistryValue value = TextValue(c.text);
+    if (!c.terminated) value.bytes.resize(value.bytes.size() - sizeof(wchar_t));
+    WriteRegistryValue(kInternetSettingsKey, c.name, value);
+
+    const std::optional<platform::ProxySettings> read = platform::ReadSystemProxy();
+    ASSERT_TRUE(read);
+    const std::string key = c.name == std::wstring(L"ProxyServer") ? "registry.ProxyServer" : "registry.ProxyOverride";
+    EXPECT_EQ(read->at(key), std::string(c.text.begin(), c.text.end()));
+  }
+}
+
+TEST_F(SystemProxyWin, TheGuardGivesBackAUsersLongExceptionListWhole) {
+  platform::ProxySettings users = UsersOwnProxy();
+  users["bypass"] = users["registry.ProxyOverride"] = std::string(5000, 'x') + ";<local>";
+  ASSERT_TRUE(platform::WriteSystemProxy(users));
+  const std::optional<platform::ProxySettings> before = platform::ReadSystemProxy();
+  ASSERT_TRUE(before);
+  ASSERT_EQ(before->at("registry.ProxyOverride"), users["registry.ProxyOverride"]);
+
+  SystemProxyGuard guard(backupFile_);
+  ASSERT_EQ(guard.PointAt(1080, 8080), SystemProxyGuard::Result::kSet);
+  EXPECT_TRUE(guard.Restore());
+  EXPECT_EQ(platform::ReadSystemProxy(), before);
+}
+
 TEST_F(SystemProxyWin, AProxyTheUserChangedMeanwhileIsLeftAlone) {
   ASSERT_TRUE(platform::WriteSystemProxy(UsersOwnProxy()));
   SystemProxyGuard guard(backupFile_);
@@ -203,6 +242,22 @@ TEST_F(LeftoverProxyWin, ALeftoverOfACrashedRunIsGivenBackAtTheNextStart) {
   EXPECT_EQ(platform::ReadSystemProxy(), users);
   EXPECT_FALSE(std::filesystem::exists(userBackup_));
   EXPECT_FALSE(engine::ClearLeftoverSystemProxy());
+}
+
+TEST_F(LeftoverProxyWin, ADamagedBackupNeitherStopsTheStartNorIsLost) {
+  const std::string damaged = "orvantis-system-proxy 1\nprevious flags abc\nours flags 3\n";
+  std::ofstream(userBackup_, std::ios::binary) << damaged;
+  const std::filesystem::path aside = userBackup_.string() + ".damaged-1";
+  ASSERT_FALSE(std::filesystem::exists(aside)) << "left by an earlier run of this prefix";
+
+  bool cleared = true;
+  EXPECT_NO_THROW(cleared = engine::ClearLeftoverSystemProxy());
+  EXPECT_FALSE(cleared);
+  EXPECT_FALSE(std::filesystem::exists(userBackup_));
+  std::ifstream in(aside, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), damaged);
+  in.close();
+  std::filesystem::remove(aside);
 }
 
 }  // namespace
