@@ -46,10 +46,14 @@ std::optional<std::filesystem::path> FindXrayAssets(const std::filesystem::path&
   return std::nullopt;
 }
 
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 // What the person is told when the configuration folder cannot be used.
 std::string FolderProblem(const platform::PrivateFolder& folder) {
-  const std::u8string utf8 = folder.path.u8string();
-  const std::string path(utf8.begin(), utf8.end());
+  const std::string path = PathText(folder.path);
   switch (folder.check) {
     case platform::FolderCheck::kSymlink:
       return "Папка настроек ядра подменена символической ссылкой: " + path;
@@ -147,11 +151,11 @@ void ProxyService::RunV2ray(std::string config, std::promise<bool> ready) {
   }
   configPath_ = *path;
 
+  platform::ProcessOptions options;
   if (std::optional<std::filesystem::path> assets = FindXrayAssets(*corePath_)) {
     Record("ProxyService", "start", "raw_suppressed");
-    if (*assets != corePath_->parent_path()) platform::SetProcessEnvironment("XRAY_LOCATION_ASSET", *assets);
+    if (*assets != corePath_->parent_path()) options.environment = {{"XRAY_LOCATION_ASSET", PathText(*assets)}};
   }
-  platform::ProcessOptions options;
   options.program = *corePath_;
   options.arguments = {"-config", configPath_.string()};
   options.workingFolder = corePath_->parent_path();

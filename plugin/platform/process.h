@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvantis::platform {
@@ -34,6 +35,9 @@ struct ProcessOptions {
   // quoted `arguments`, for cmd.exe, whose own parsing ignores the usual rules.
   std::string verbatimArguments;
   std::filesystem::path workingFolder; // empty: inherited
+  // Variables (name, UTF-8 value) set for this child only, over a copy of this
+  // process's environment; this process's own environment is never changed.
+  std::vector<std::pair<std::string, std::string>> environment;
   OutputMode output = OutputMode::kMerged;
   bool endWithThisProcess = true;
 };

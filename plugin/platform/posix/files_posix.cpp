@@ -71,10 +71,6 @@ bool WritePrivateFile(const std::filesystem::path& path, std::string_view conten
   return close(fd) == 0 && complete;
 }
 
-bool SetProcessEnvironment(std::string_view name, const std::filesystem::path& value) {
-  return setenv(std::string(name).c_str(), value.c_str(), 1) == 0;
-}
-
 std::filesystem::path CoreProgramName() { return "xray"; }
 
 }  // namespace orvantis::platform

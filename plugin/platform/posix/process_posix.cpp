@@ -5,12 +5,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <thread>
 
 #include "plugin/platform/process.h"
 
+extern char** environ;
+
 namespace orvantis::platform {
+namespace {
+
+// This process's environment with the child's own variables over it.
+std::vector<std::string> ChildEnvironment(const ProcessOptions& options) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('='));
+    const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                      [&](const auto& variable) { return variable.first == name; });
+    if (!replaced) entries.emplace_back(text);
+  }
+  for (const auto& [name, value] : options.environment) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+}  // namespace
 
 struct ProcessHandle::Native {
   pid_t pid = -1;
@@ -126,6 +147,10 @@ std::optional<ProcessHandle> StartProcess(const ProcessOptions& options) {
   std::vector<char*> argv;
   for (std::string& argument : argumentCopies) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environmentCopies = ChildEnvironment(options);
+  std::vector<char*> envp;
+  for (std::string& entry : environmentCopies) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   const std::string folder = options.workingFolder.string();
 
   int output[2] = {-1, -1};
@@ -164,7 +189,7 @@ std::optional<ProcessHandle> StartProcess(const ProcessOptions& options) {
       (void)!write(execReport[1], &code, sizeof code);
       _exit(127);
     }
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     const int code = errno;
     (void)!write(execReport[1], &code, sizeof code);
     _exit(127);

@@ -58,10 +58,6 @@ bool WritePrivateFile(const std::filesystem::path& path, std::string_view conten
   return CloseHandle(file) && ok;
 }
 
-bool SetProcessEnvironment(std::string_view name, const std::filesystem::path& value) {
-  return SetEnvironmentVariableW(ToWide(name).c_str(), value.c_str()) != 0;
-}
-
 std::filesystem::path CoreProgramName() { return L"xray.exe"; }
 
 }  // namespace orvantis::platform

@@ -1,6 +1,11 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "plugin/platform/process.h"
 #include "plugin/platform/win/wide_text.h"
@@ -38,6 +43,75 @@ void AppendQuoted(std::wstring& line, const std::wstring& argument) {
   line.append(backslashes * 2, L'\\');
   line += L'"';
 }
+
+// Windows keeps names case-insensitively; "=C:" style entries start with '='.
+std::wstring_view NameOf(std::wstring_view entry) { return entry.substr(0, entry.find(L'=', 1)); }
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+// This process's environment with the child's own variables over it, as the
+// sorted, double-NUL-ended block CreateProcessW takes; empty when the child
+// simply inherits.
+std::wstring EnvironmentBlock(const ProcessOptions& options) {
+  if (options.environment.empty()) return {};
+  std::vector<std::wstring> entries;
+  for (const auto& [name, value] : options.environment) entries.push_back(ToWide(name) + L"=" + ToWide(value));
+  wchar_t* inherited = GetEnvironmentStringsW();
+  for (const wchar_t* entry = inherited; entry != nullptr && *entry != L'\0'; entry += wcslen(entry) + 1) {
+    const std::wstring_view name = NameOf(entry);
+    const bool replaced = std::any_of(entries.begin(), entries.begin() + options.environment.size(),
+                                      [&](const std::wstring& own) { return SameName(NameOf(own), name); });
+    if (!replaced) entries.emplace_back(entry);
+  }
+  if (inherited != nullptr) FreeEnvironmentStringsW(inherited);
+  std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+    const std::wstring_view left = NameOf(a);
+    const std::wstring_view right = NameOf(b);
+    return CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(),
+                                static_cast<int>(right.size()), TRUE) == CSTR_LESS_THAN;
+  });
+  std::wstring block;
+  for (const std::wstring& entry : entries) {
+    block += entry;
+    block += L'\0';
+  }
+  block += L'\0';
+  return block;
+}
+
+// The attribute list that limits inheritance to exactly `handles`.
+class HandleList {
+ public:
+  explicit HandleList(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    ready_ = InitializeProcThreadAttributeList(list, 1, 0, &size) != FALSE;
+    if (ready_) {
+      initialized_ = true;
+      ready_ = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                         handles_.size() * sizeof(HANDLE), nullptr, nullptr) != FALSE;
+    }
+  }
+  HandleList(const HandleList&) = delete;
+  HandleList& operator=(const HandleList&) = delete;
+  ~HandleList() {
+    if (initialized_) DeleteProcThreadAttributeList(get());
+  }
+
+  bool ready() const { return ready_; }
+  LPPROC_THREAD_ATTRIBUTE_LIST get() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data()); }
+
+ private:
+  std::vector<HANDLE> handles_;  // must outlive the list
+  std::vector<unsigned char> storage_;
+  bool initialized_ = false;
+  bool ready_ = false;
+};
 
 }  // namespace
 
@@ -158,21 +232,33 @@ std::optional<ProcessHandle> StartProcess(const ProcessOptions& options) {
     return std::nullopt;
   }
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
-  startup.hStdInput = input;
-  startup.hStdOutput = outputWrite;
-  startup.hStdError = separate ? errorWrite : outputWrite;
+  // Only the child's own ends of its pipes are inherited, never another
+  // inheritable handle that some other thread of the host has open.
+  std::vector<HANDLE> inherited{input, outputWrite};
+  if (separate) inherited.push_back(errorWrite);
+  HandleList handleList(std::move(inherited));
+  if (!handleList.ready()) {
+    closeAll();
+    return std::nullopt;
+  }
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  startup.StartupInfo.wShowWindow = SW_HIDE;
+  startup.StartupInfo.hStdInput = input;
+  startup.StartupInfo.hStdOutput = outputWrite;
+  startup.StartupInfo.hStdError = separate ? errorWrite : outputWrite;
+  startup.lpAttributeList = handleList.get();
 
   // Suspended until it sits in its job, so not even an early child escapes.
-  DWORD flags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT;
+  DWORD flags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
   if (options.endWithThisProcess) flags |= CREATE_SUSPENDED;
   const std::wstring folder = options.workingFolder.wstring();
+  std::wstring environment = EnvironmentBlock(options);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                      environment.empty() ? nullptr : environment.data(), folder.empty() ? nullptr : folder.c_str(),
+                      &startup.StartupInfo, &info)) {
     closeAll();
     return std::nullopt;
   }

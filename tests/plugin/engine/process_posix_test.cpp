@@ -132,6 +132,25 @@ TEST(ProcessPosix, ClosingEndsTheChildsWholeGroupOnlyWhenItHasOne) {
   }
 }
 
+// Threads read the environment at any time, so a child's variables must
+// never be set in this process.
+TEST(ProcessPosix, AChildsOwnVariablesReachItAndNeverThisProcess) {
+  setenv("ORVANTIS_TEST_KEPT", "parent", 1);
+  setenv("ORVANTIS_TEST_REPLACED", "parent", 1);
+  unsetenv("ORVANTIS_TEST_ADDED");
+  platform::ProcessOptions options =
+      ShellCommand("printf '%s|%s|%s' \"$ORVANTIS_TEST_KEPT\" \"$ORVANTIS_TEST_REPLACED\" \"$ORVANTIS_TEST_ADDED\"");
+  options.environment = {{"ORVANTIS_TEST_REPLACED", "child"}, {"ORVANTIS_TEST_ADDED", "пробел и = знак"}};
+
+  std::optional<ProcessHandle> process = platform::StartProcess(options);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(ReadAll(*process, Stream::kOutput), "parent|child|пробел и = знак");
+  EXPECT_STREQ(std::getenv("ORVANTIS_TEST_REPLACED"), "parent");
+  EXPECT_EQ(std::getenv("ORVANTIS_TEST_ADDED"), nullptr);
+  unsetenv("ORVANTIS_TEST_KEPT");
+  unsetenv("ORVANTIS_TEST_REPLACED");
+}
+
 TEST(ProcessPosix, AProgramThatDoesNotExistIsNotStarted) {
   platform::ProcessOptions missing;
   missing.program = "/nonexistent/orvantis-no-such-program";

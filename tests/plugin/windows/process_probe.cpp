@@ -5,6 +5,8 @@
 //   pid                   write its own process id and a newline
 //   cwd                   write its working folder and a newline
 //   spawn                 start a copy of itself running "sleep" and write its id
+//   env NAME              write the variable's value (or "<unset>") and a newline
+//   set N                 signal the event whose handle value is N, if it has one
 //   exit N                exit with code N
 //   sleep                 wait forever
 // Output is UTF-8 and unbuffered, so merged streams keep their order.
@@ -12,6 +14,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,12 @@ int main() {
       Write(STD_OUTPUT_HANDLE, Utf8(folder) + "\n");
     } else if (command == L"spawn") {
       Write(STD_OUTPUT_HANDLE, std::to_string(SpawnSleeper()) + "\n");
+    } else if (command == L"env" && hasValue) {
+      wchar_t value[1024] = {};
+      const DWORD length = GetEnvironmentVariableW(args[++i].c_str(), value, 1024);
+      Write(STD_OUTPUT_HANDLE, (length == 0 ? std::string("<unset>") : Utf8(value)) + "\n");
+    } else if (command == L"set" && hasValue) {
+      SetEvent(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::stoull(args[++i]))));
     } else if (command == L"exit" && hasValue) {
       return std::stoi(args[++i]);
     } else if (command == L"sleep") {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -147,6 +148,35 @@ TEST(ProcessWin, AChildInAJobDiesWithTheProcessThatStartedIt) {
   EXPECT_FALSE(ProcessEnds(probe, 0ms));
   process->Close();
   EXPECT_TRUE(ProcessEnds(probe));
+}
+
+// Other threads of the host read the environment and may hold inheritable
+// handles of their own: a child gets its variables and its pipes, nothing
+// is set in this process and nothing else is inherited.
+TEST(ProcessWin, AChildGetsItsOwnVariablesAndOnlyItsOwnHandles) {
+  ASSERT_TRUE(SetEnvironmentVariableW(L"ORVANTIS_TEST_REPLACED", L"parent"));
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE stray = CreateEventW(&inheritable, TRUE, FALSE, nullptr);
+  ASSERT_NE(stray, nullptr);
+  ProcessOptions options = Probe({"env", "ORVANTIS_TEST_REPLACED", "env", "ORVANTIS_TEST_ADDED", "set",
+                                  std::to_string(reinterpret_cast<std::uintptr_t>(stray))});
+  // Names differ from the parent's only in case: Windows treats them as one.
+  options.environment = {{"orvantis_test_replaced", "child"}, {"ORVANTIS_TEST_ADDED", "значение = 1"}};
+
+  std::optional<ProcessHandle> process = platform::StartProcess(options);
+  ASSERT_TRUE(process);
+  std::string out;
+  while (process->Read(Stream::kOutput, out, 1s) != platform::ReadStatus::kEnd) {
+  }
+  EXPECT_EQ(out, "child\nзначение = 1\n");
+  // The child could only signal the event through an inherited handle.
+  EXPECT_EQ(WaitForSingleObject(stray, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  wchar_t value[64] = {};
+  EXPECT_GT(GetEnvironmentVariableW(L"ORVANTIS_TEST_REPLACED", value, 64), 0u);
+  EXPECT_EQ(std::wstring(value), L"parent");
+  EXPECT_EQ(GetEnvironmentVariableW(L"ORVANTIS_TEST_ADDED", value, 64), 0u);
+  CloseHandle(stray);
+  SetEnvironmentVariableW(L"ORVANTIS_TEST_REPLACED", nullptr);
 }
 
 TEST(ProcessWin, AProgramThatDoesNotExistIsNotStarted) {
