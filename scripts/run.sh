@@ -2,9 +2,32 @@
 # Installs what is missing, builds the dev preset and starts Orvantis against
 # the local service and three demo VLESS servers on loopback. Everything
 # started here is stopped when the app ends, on Ctrl+C or on SIGTERM.
+# ORVANTIS_APP names another program to start in the app's place (the run
+# command's own test starts the app driven by a robot person).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+[ -n "${ORVANTIS_DEPENDENCIES_READY:-}" ] || scripts/install-deps.sh
+
+# Only the package install needs root: started with sudo, the rest runs as
+# the person who asked (the desktop proxy and keyring are theirs).
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+  if ! sudo -u "$SUDO_USER" test -w . || { [ -e build ] && ! sudo -u "$SUDO_USER" test -w build; }; then
+    echo "$SUDO_USER cannot write to $PWD (or its build folder); run this as $SUDO_USER without sudo" >&2
+    exit 1
+  fi
+  # A display started by root (xvfb-run under sudo) keeps its cookie where
+  # only root can read it: the person gets a copy, removed at the end.
+  copy=""
+  if [ -n "${XAUTHORITY:-}" ] && ! sudo -u "$SUDO_USER" test -r "$XAUTHORITY"; then
+    copy=$(mktemp)
+    cp "$XAUTHORITY" "$copy"
+    chown "$SUDO_USER" "$copy"
+    XAUTHORITY=$copy
+  fi
+  exec sudo -H -u "$SUDO_USER" \
+    --preserve-env=DISPLAY,XAUTHORITY,WAYLAND_DISPLAY,QT_QPA_PLATFORM,DBUS_SESSION_BUS_ADDRESS,XDG_RUNTIME_DIR,ORVANTIS_APP \
+    env ORVANTIS_DEPENDENCIES_READY=1 ORVANTIS_XAUTHORITY_COPY="$copy" "$0" "$@"
+fi
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --preset dev >/dev/null
@@ -28,6 +51,7 @@ stop_started() {
     kill -TERM "${started[i]}" 2>/dev/null || true
     wait "${started[i]}" 2>/dev/null || true
   done
+  if [ -n "${ORVANTIS_XAUTHORITY_COPY:-}" ]; then rm -f "$ORVANTIS_XAUTHORITY_COPY"; fi
 }
 trap stop_started EXIT
 trap 'exit 130' INT
@@ -64,7 +88,17 @@ fi
 echo "demo account: demo@orvantis.test / orvantis-demo-1"
 echo "Ctrl+C or closing the window stops everything started here."
 
-"$bin/orvantis" "$@" &
+# The app keeps its sign-in in the session's Secret Service. A session
+# without one (a bare server, a virtual display) gets a keyring of its own
+# for this run; the sign-in then lasts until the app ends.
+app=("${ORVANTIS_APP:-$bin/orvantis}")
+if ! timeout 5 dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+    org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1; then
+  echo "No Secret Service in this session: the app gets a keyring of its own for this run."
+  app=(scripts/with-keyring.sh "${app[@]}")
+fi
+
+"${app[@]}" "$@" &
 started+=("$!")
 status=0
 wait "$!" || status=$?

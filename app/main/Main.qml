@@ -51,6 +51,7 @@ ApplicationWindow {
         Item {
             Label {
                 objectName: "bootFailed"
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: window.gate.failureText
             }

@@ -18,6 +18,7 @@ Item {
             anchors.centerIn: parent
             spacing: 16
             Label {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "orvantis"
                 font.family: "CormorantGaramond"
@@ -29,6 +30,7 @@ Item {
                 Accessible.name: screen.russian ? "Загрузка Orvantis" : "Loading Orvantis"
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: screen.russian ? "Загрузка…" : "Loading…"
             }
@@ -107,6 +109,7 @@ Item {
             opacity: entrance.progress
             spacing: 16
             Label {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "orvantis"
                 color: "#f2ede4"

@@ -29,7 +29,7 @@ struct Edit {
 
 std::string ApiMember(int port) {
   return ",\n  \"api\": {\n    \"tag\": \"api\",\n    \"listen\": \"127.0.0.1:" + std::to_string(port) +
-         "\",\n    \"services\": [\"HandlerService\", \"StatsService\", \"LoggerService\"]\n  }";
+         "\",\n    \"services\": [\"StatsService\"]\n  }";
 }
 
 int PortOf(const JsonSpan& number) {

@@ -6,7 +6,7 @@
 namespace orvantis::engine {
 namespace {
 
-constexpr char kTunnelUnavailable[] = "Полный туннель недоступен в этой сборке";
+constexpr char kTunnelUnavailable[] = "Full tunnel is not available in this build";
 
 }  // namespace
 
@@ -44,6 +44,8 @@ bool V2rayManager::Start(const std::string& config, bool proxyOnly,
   lastError_ = proxyService_->StartProblem();
   return false;
 }
+
+bool V2rayManager::TunnelAvailable() { return false; }
 
 std::string V2rayManager::LastError() {
   std::lock_guard lock(errorMutex_);

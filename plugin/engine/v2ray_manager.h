@@ -23,6 +23,7 @@ class V2rayManager final : public Engine {
   bool Start(const std::string& config, bool proxyOnly,
              const std::vector<std::string>& bypassSubnets, TunnelBackend backend) override;
   std::string LastError() override;
+  bool TunnelAvailable() override;
   void Stop() override;
   bool EndedByItself() override;
   TrafficTotals GetTrafficStats() override;

@@ -27,6 +27,9 @@ class Engine {
   virtual bool Start(const std::string& config, bool proxyOnly,
                      const std::vector<std::string>& bypassSubnets, TunnelBackend backend) = 0;
   virtual std::string LastError() = 0;
+  // False while this build has no full tunnel: a tunnel start is refused
+  // with its own code, so the application can fall back to proxy mode.
+  virtual bool TunnelAvailable() = 0;
   virtual void Stop() = 0;
   // True once the connection a successful Start began has ended without a
   // Stop (its core died); false again after Stop or the next Start. Any thread.

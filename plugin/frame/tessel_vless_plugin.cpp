@@ -139,6 +139,11 @@ void TesselVlessPlugin::RunStart(const StartRequest& request, const SharedResult
   Trace();  // mode chosen
   if (!request.bypassSubnets.empty()) Trace();
 
+  if (!request.proxyOnly && !services_.engine->TunnelAvailable()) {
+    native_diagnostics::Emit("TesselVless", "start", "failure");
+    PostAnswer([result] { result->Error("TUNNEL_UNAVAILABLE", "Full tunnel is not available in this build"); });
+    return;
+  }
   const TunnelBackend backend =
       request.nativeTun ? TunnelBackend::kBuiltIn : TunnelBackend::kTun2Socks;
   if (services_.engine->Start(request.config, request.proxyOnly, request.bypassSubnets,

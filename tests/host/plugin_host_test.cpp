@@ -51,17 +51,18 @@ TEST_F(PluginHostTest, PluginAnswersInitializeAndRefusesUnknownMethods) {
 TEST_F(PluginHostTest, StartsThatCannotServeFailWithTheEnginesText) {
   const struct {
     bool proxyOnly;
+    const char* code;
     const char* message;
   } cases[] = {
-      {true, "Ядро не запустилось"},  // a core without inbounds never serves
-      {false, "Полный туннель недоступен в этой сборке"},
+      {true, "START_FAILED", "Ядро не запустилось"},  // a core without inbounds never serves
+      {false, "TUNNEL_UNAVAILABLE", "Full tunnel is not available in this build"},
   };
   for (const auto& c : cases) {
     channel::Value args(
         channel::Map{{"config", "{}"}, {"remark", "r"}, {"proxy_only", c.proxyOnly}});
     const MethodAnswer start = Invoke("startVless", args);
     EXPECT_EQ(start.kind, MethodAnswer::Kind::kError);
-    EXPECT_EQ(start.code, "START_FAILED");
+    EXPECT_EQ(start.code, c.code);
     EXPECT_EQ(start.message, c.message);
   }
 }

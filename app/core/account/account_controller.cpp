@@ -149,6 +149,9 @@ QCoro::Task<> AccountController::build() {
       }
       result = link ? AccountState{.subscriptionLink = link} : AccountState::unreachableState();
       failure = nullptr;
+    } else if (failure && isStorageFailure(failure)) {
+      result = AccountState::sessionUnreadableState();
+      failure = nullptr;
     } else if (failure && isCancellation(failure)) {
       result = lastState_;
       failure = nullptr;
@@ -171,7 +174,7 @@ QCoro::Task<> AccountController::build() {
 }
 
 bool AccountController::_startupProfileApproved(const AccountState& state) const {
-  if (state.subscriptionUnavailable || state.unreachable) return false;
+  if (state.subscriptionUnavailable || state.unreachable || state.sessionUnreadable) return false;
   if (state.group && state.group->status() == groups::GroupReadStatus::active) return true;
   if (!state.user && state.subscriptionLink) return true;
   if (!state.subscription || !state.subscription->isActive()) return false;
@@ -198,6 +201,7 @@ QCoro::Task<> AccountController::refresh() {
       }
       if (isUnauthorized(failure)) co_return AccountState::signedOut();
       if (isApiFailure(failure)) co_return AccountState::unreachableState();
+      if (isStorageFailure(failure)) co_return AccountState::sessionUnreadableState();
       std::rethrow_exception(failure);
     };
     co_await _perform(action, {}, {.readOnlySession = true});
@@ -265,8 +269,11 @@ QCoro::Task<> AccountController::signOut() {
   co_await operations_.drained();
 
   // Each clean-up step runs whatever the others did: a failed disconnect
-  // must not leave the servers or the link behind.
-  const auto failed = [](DiagnosticStage stage) {
+  // must not leave the servers or the link behind. What failed is recorded
+  // and shown.
+  std::vector<SignOutStep> failures;
+  const auto failed = [&failures](SignOutStep step, DiagnosticStage stage) {
+    failures.push_back(step);
     Diagnostics::current().record(DiagnosticSource::forms, DiagnosticCode::failed,
                                   {.stage = stage, .error = std::current_exception()});
   };
@@ -274,29 +281,34 @@ QCoro::Task<> AccountController::signOut() {
     services_.preferences.remove(QString::fromLatin1(kGroupProfileMarkerPreference));
     try {
       co_await services_.vpn.disconnect();
+      if (services_.vpn.snapshot().state != vpn::VpnState::off) throw std::runtime_error("still connected");
     } catch (...) {
-      failed(DiagnosticStage::delete_);
+      failed(SignOutStep::disconnect, DiagnosticStage::disconnect);
     }
     try {
       services_.vpn.clearSubscription();
       co_await services_.vpn.subscriptionStored();
     } catch (...) {
-      failed(DiagnosticStage::delete_);
+      failed(SignOutStep::servers, DiagnosticStage::delete_);
     }
     try {
       auto forgetting = sekrety::zabytSekret(services_.secrets, sekrety::kSubscriptionLinkKey,
                                              services_.preferences, sekrety::kSubscriptionLinkLegacy);
-      co_await std::move(forgetting);
+      if (!co_await std::move(forgetting)) throw std::runtime_error("saved link not removed");
     } catch (...) {
-      failed(DiagnosticStage::delete_);
+      failed(SignOutStep::link, DiagnosticStage::delete_);
     }
   }
   try {
     co_await services_.api.logout();
   } catch (...) {
-    failed(DiagnosticStage::disconnect);
+    failed(SignOutStep::session, DiagnosticStage::delete_);
   }
   signingOut_ = false;
+  if (!failures.empty() && !disposed_) {
+    lastState_.signOutFailures = std::move(failures);
+    _publish(AccountView::of(lastState_));
+  }
 }
 
 void AccountController::cancelOperation(const Token& token) {

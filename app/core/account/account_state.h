@@ -17,6 +17,9 @@ namespace orvantis::account {
 
 enum class GroupPreviewStatus { loading, loaded, error };
 
+// The clean-up steps of a sign-out that can fail on their own.
+enum class SignOutStep { disconnect, servers, link, session };
+
 struct AccountState {
   std::optional<api::OrvantisUser> user{};
   // The personal record as the service gave it; on the personal path only
@@ -35,11 +38,17 @@ struct AccountState {
   bool subscriptionUnavailable = false;
   // The service could not be reached and nothing is saved.
   bool unreachable = false;
+  // The saved session could not be read: the protected store failed. Not
+  // the same as signed out, nor as an unreachable service.
+  bool sessionUnreadable = false;
+  // Signed out, but these clean-up steps failed; the person is told.
+  std::vector<SignOutStep> signOutFailures{};
 
   static AccountState signedOut() { return {}; }
   static AccountState unreachableState() { return {.unreachable = true}; }
-  // No user, no link, not unreachable.
-  bool isSignedOut() const { return !user && !subscriptionLink && !unreachable; }
+  static AccountState sessionUnreadableState() { return {.sessionUnreadable = true}; }
+  // No user, no link, neither unreachable nor unreadable.
+  bool isSignedOut() const { return !user && !subscriptionLink && !unreachable && !sessionUnreadable; }
   bool isUnreachableState() const;
 };
 

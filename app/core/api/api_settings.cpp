@@ -1,8 +1,7 @@
 #include "app/core/api/api_settings.h"
 
-#include <QSslCertificate>
-
 #include "app/core/build_settings/build_settings.h"
+#include "app/core/network/own_requests.h"
 
 namespace orvantis::api {
 namespace {
@@ -17,16 +16,12 @@ ApiSettings ApiSettings::fromBuildSettings() {
   settings.cdnHost = text(build_settings::kCdnHost);
   settings.serviceDomain = text(build_settings::kSiteDomain);
   settings.sealingPublicKey = std::string(build_settings::kSealingPublicKey);
-  if constexpr (ORVANTIS_API_EXTRA_CA_ALLOWED) settings.extraCaFile = text(build_settings::kExtraCaFile);
+  settings.extraCaFile = network::buildExtraCaFile();
   return settings;
 }
 
 QUrl ApiSettings::baseOf(const QString& host) { return QUrl(QStringLiteral("https://%1/api/v1/public").arg(host)); }
 
-QSslConfiguration ApiSettings::tls() const {
-  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-  if (!extraCaFile.isEmpty()) configuration.addCaCertificates(QSslCertificate::fromPath(extraCaFile));
-  return configuration;
-}
+QSslConfiguration ApiSettings::tls() const { return network::tlsTrusting(extraCaFile); }
 
 }  // namespace orvantis::api

@@ -8,6 +8,7 @@
 
 #include "app/core/api/api_error.h"
 #include "app/core/api/request_deadline.h"
+#include "app/core/network/own_requests.h"
 #include "app/core/api/transport_error.h"
 
 namespace orvantis::api {
@@ -28,6 +29,7 @@ ApiTransport::ApiTransport(QSslConfiguration tls, std::chrono::milliseconds conn
                            std::chrono::milliseconds receiveTimeout)
     : tls_(std::move(tls)), connectTimeout_(connectTimeout), receiveTimeout_(receiveTimeout) {
   manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  network::bypassSystemProxy(manager_);
 }
 
 QCoro::Task<ApiExchange> ApiTransport::send(ApiRequest request, const CancelToken* cancel) {

@@ -6,12 +6,12 @@
 
 namespace orvantis::api {
 
-OrvantisSubscription OrvantisSubscription::fromJson(const nlohmann::json& answer, const QDateTime& now) {
+OrvantisSubscription OrvantisSubscription::fromJson(const nlohmann::json& answer) {
   OrvantisSubscription subscription;
   subscription.url = textOr(answer, "url", {});
   subscription.status = textOr(answer, "status", {});
   subscription.planName = textOr(answer, "plan_name", {});
-  subscription.expireAt = optionalDateTime(answer, "expire_at").value_or(now);
+  subscription.expireAt = optionalDateTime(answer, "expire_at");
   subscription.trafficLimit = optionalTruncated(answer, "traffic_limit").value_or(0);
   subscription.deviceLimit = optionalInteger(answer, "device_limit").value_or(0);
   subscription.isTrial = boolOr(answer, "is_trial", false);
@@ -19,10 +19,11 @@ OrvantisSubscription OrvantisSubscription::fromJson(const nlohmann::json& answer
   return subscription;
 }
 
-std::int64_t OrvantisSubscription::daysLeft(const QDateTime& now) const {
-  const double hours = static_cast<double>(now.secsTo(expireAt)) / 3600.0;
+std::optional<std::int64_t> OrvantisSubscription::daysLeft(const QDateTime& now) const {
+  if (!expireAt) return std::nullopt;
+  const double hours = static_cast<double>(now.secsTo(*expireAt)) / 3600.0;
   const double days = std::ceil(hours / 24.0);
-  return days > 0 ? static_cast<std::int64_t>(days) : 0;
+  return days > 0 ? static_cast<std::int64_t>(days) : std::int64_t{0};
 }
 
 }  // namespace orvantis::api

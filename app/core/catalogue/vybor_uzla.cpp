@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/core/catalogue/path_key.h"
+#include "app/core/foundation/text_digest.h"
 
 namespace orvantis::catalogue {
 
@@ -23,11 +24,27 @@ Selection zapomnitVybor(const std::vector<ServerGroup>& groups, Selection select
   return selection;
 }
 
+namespace {
+
+std::optional<QString> linkWithDigest(const std::vector<ServerGroup>& groups, const std::optional<QString>& digest) {
+  if (!digest) return std::nullopt;
+  for (const ServerGroup& group : groups) {
+    for (const ServerOption& option : group.options()) {
+      if (textDigest(option.id()) == *digest) return option.id();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Selection restoreSelection(const std::vector<links::ShareLinkEntry>& profiles, const std::vector<ServerGroup>& groups,
                            const Selection& remembered) {
   Selection next{.link = std::nullopt, .path = remembered.path};
   if (selectedOption(groups, remembered.link)) {
     next.link = remembered.link;
+  } else if (std::optional<QString> digested = linkWithDigest(groups, remembered.linkDigest)) {
+    next.link = std::move(digested);
   } else if (std::optional<QString> moved = naytiPoPuti(groups, remembered.path)) {
     next.link = std::move(moved);
   } else if (!profiles.empty()) {

@@ -1,7 +1,9 @@
 #pragma once
 // Which server is selected, and how the selection outlives a subscription
-// update or a restart. The controller persists both halves: the link
-// ("orvantis.server.selected") and the path key ("orvantis.server.selectedPath").
+// update or a restart. The controller persists both halves: the link's
+// digest ("orvantis.server.selectedDigest"; a share link carries the
+// server's credential and stays out of the preferences) and the path key
+// ("orvantis.server.selectedPath").
 
 #include <QString>
 
@@ -16,6 +18,8 @@ namespace orvantis::catalogue {
 struct Selection {
   std::optional<QString> link;
   std::optional<QString> path;
+  // The stored form of a link not yet known in this run: its text digest.
+  std::optional<QString> linkDigest{};
 
   bool operator==(const Selection&) const = default;
 };
@@ -29,9 +33,10 @@ const ServerOption* selectedOption(const std::vector<ServerGroup>& groups, const
 Selection zapomnitVybor(const std::vector<ServerGroup>& groups, Selection selection);
 
 // The remembered selection carried into a new list of servers: the link
-// while it still exists; else the server at the remembered path (its link
-// changed); else the first server of the subscription; else none. The path
-// then follows, as zapomnitVybor stores it.
+// (or the link whose digest was remembered) while it still exists; else the
+// server at the remembered path (its link changed); else the first server of
+// the subscription; else none. The path then follows, as zapomnitVybor
+// stores it.
 Selection restoreSelection(const std::vector<links::ShareLinkEntry>& profiles, const std::vector<ServerGroup>& groups,
                            const Selection& remembered);
 

@@ -33,6 +33,10 @@ QCoro::Task<> SecureCookieStorage::write(QString key, QString value) {
   const bool verified =
       co_await sekrety::zapisatSekret(secrets_, protectedKey(key), std::move(legacyDelete), value);
   if (verified) co_return;
+  // Without any protected store the session lives in memory for this run
+  // (the person is told it will not be remembered); a store that refuses a
+  // value is a failure.
+  if (secrets_.health.unavailable()) co_return;
   if (value != kDeletedMarker) throw sekrety::StateError("session_write_unverified");
   plain_.write(key, kDeletedMarker);
 }

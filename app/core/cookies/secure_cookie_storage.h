@@ -24,6 +24,7 @@ class SecureCookieStorage : public CookieStorage {
   // Throws the state error "session_write_unverified" when a value could not
   // be verified in the protected store (it is held for the run). A deletion
   // marker never throws that: it then goes to the plain store as well.
+  // Without any protected store a value is held for the run, no error.
   QCoro::Task<> write(QString key, QString value) override;
   QCoro::Task<> remove(QString key) override;
   QCoro::Task<> removeAll(QStringList keys) override;

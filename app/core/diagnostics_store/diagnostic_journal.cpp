@@ -38,6 +38,16 @@ std::optional<UtcTime> oldestRecord(const fs::path& file) {
   return oldest;
 }
 
+// True when the file ends in the middle of a line (a write cut short).
+bool endsTorn(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in || in.tellg() <= 0) return false;
+  in.seekg(-1, std::ios::end);
+  char last = '\n';
+  in.get(last);
+  return last != '\n';
+}
+
 }  // namespace
 
 DiagnosticJournal::DiagnosticJournal(fs::path folder, std::uintmax_t sizeLimit)
@@ -74,10 +84,49 @@ void DiagnosticJournal::prune(std::chrono::system_clock::time_point now) {
       const auto known = _oldest.find(generation);
       if (known != _oldest.end() && known->second > cutoff) continue;
     }
-    fs::remove(path);
-    _oldest.erase(generation);
+    _keepFresh(generation, now);
   }
 }
+
+void DiagnosticJournal::_keepFresh(int generation, std::chrono::system_clock::time_point now) {
+  const fs::path path = file(generation);
+  const std::optional<std::string> bytes = readWholeFile(path);
+  if (!bytes) throw fs::filesystem_error("read", path, std::make_error_code(std::errc::io_error));
+  // The same age rule that sent the file here, so a kept file is not sent again.
+  const auto cutoff = now - kRetention;
+  std::vector<JournalLine> kept;
+  for (const std::string_view line : completeLines(*bytes)) {
+    std::optional<std::string> canonical = safeStored(line);
+    if (!canonical) continue;
+    const std::optional<UtcTime> utc = recordUtc(*canonical);
+    if (utc && *utc > cutoff) kept.push_back({std::move(*canonical), *utc});
+  }
+  // The newest records win when the fresh ones alone are over the limit.
+  std::uintmax_t size = 0;
+  auto first = kept.end();
+  while (first != kept.begin() && size + std::prev(first)->text.size() + 1 <= _sizeLimit) {
+    --first;
+    size += first->text.size() + 1;
+  }
+  kept.erase(kept.begin(), first);
+  _oldest.erase(generation);
+  if (kept.empty()) {
+    fs::remove(path);
+    return;
+  }
+  // Written beside the file and renamed over it: a crash leaves the old file or the new one.
+  const fs::path fresh = path.string() + ".pruned";
+  {
+    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+    for (const JournalLine& line : kept) out << line.text << '\n';
+    out.flush();
+    if (!out) throw fs::filesystem_error("prune", fresh, std::make_error_code(std::errc::io_error));
+  }
+  fs::rename(fresh, path);
+  _oldest[generation] =
+      std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.utc < b.utc; })->utc;
+}
+
 
 std::vector<std::string> DiagnosticJournal::read(std::chrono::system_clock::time_point now) const {
   std::vector<std::string> records;
@@ -99,10 +148,17 @@ std::vector<std::string> DiagnosticJournal::read(std::chrono::system_clock::time
 void DiagnosticJournal::append(const JournalLine& line) {
   fs::create_directories(_folder);
   const fs::path current = file(0);
-  const std::uintmax_t bytes = line.text.size() + 1;
-  if (fs::exists(current) && fs::file_size(current) + bytes > _sizeLimit) _rotate();
+  // A torn last line costs the line feed that closes it.
+  bool torn = endsTorn(current);
+  const std::uintmax_t bytes = line.text.size() + 1 + (torn ? 1 : 0);
+  if (fs::exists(current) && fs::file_size(current) + bytes > _sizeLimit) {
+    _rotate();
+    torn = false;
+  }
   {
     std::ofstream out(current, std::ios::binary | std::ios::app);
+    // The torn rest stays an incomplete line of its own, never part of this record.
+    if (torn) out << '\n';
     out << line.text << '\n';
     out.flush();
     if (!out)

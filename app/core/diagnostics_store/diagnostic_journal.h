@@ -40,8 +40,10 @@ class DiagnosticJournal {
   std::optional<JournalLine> accept(std::string_view record,
                                     std::chrono::system_clock::time_point now) const;
 
-  // Deletes files over the size limit, without a valid record, or whose
-  // oldest record is kRetention old; throws when the file work fails.
+  // Rewrites a file over the size limit or whose oldest record is
+  // kRetention old so it keeps just its fresh records (the newest that fit
+  // the limit); a file left with none is deleted. Throws when the file work
+  // fails.
   void prune(std::chrono::system_clock::time_point now);
 
   // The valid, fresh records, oldest file first; throws when a file exists
@@ -49,7 +51,8 @@ class DiagnosticJournal {
   std::vector<std::string> read(std::chrono::system_clock::time_point now) const;
 
   // Creates the folder, rotates when the line does not fit the file being
-  // written, then appends the line and flushes it; throws on failure.
+  // written, then appends the line and flushes it, on a line of its own even
+  // after a torn last line; throws on failure.
   void append(const JournalLine& line);
 
   // The oldest record time known over all files, if any.
@@ -57,6 +60,7 @@ class DiagnosticJournal {
 
  private:
   void _rotate();
+  void _keepFresh(int generation, std::chrono::system_clock::time_point now);
 
   std::filesystem::path _folder;
   std::uintmax_t _sizeLimit;

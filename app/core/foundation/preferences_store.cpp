@@ -97,6 +97,8 @@ bool PreferencesStore::save() const {
   QDir().mkpath(QFileInfo(filePath_).absolutePath());
   QSaveFile file(filePath_);
   if (!file.open(QIODevice::WriteOnly)) return false;
+  // The person's choices are nobody else's business on a shared computer.
+  if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
   file.write(QJsonDocument(values_).toJson(QJsonDocument::Indented));
   return file.commit();
 }

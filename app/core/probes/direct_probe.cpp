@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/core/network/own_requests.h"
+
 namespace orvantis::probes {
 namespace {
 
@@ -47,6 +49,8 @@ QCoro::Task<ProbeResult> probeDirect(DirectProbeRequest request) {
                         : QNetworkProxy(QNetworkProxy::NoProxy));
   QNetworkRequest get(request.url);
   get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  // The check address may be the service's own host: trusted as the build trusts it.
+  get.setSslConfiguration(network::buildTls());
 
   QElapsedTimer stopwatch;
   stopwatch.start();

@@ -14,7 +14,8 @@ class ProtectedStore {
   virtual ~ProtectedStore() = default;
 
   // The stored text, none when nothing is stored under the key. Throws when
-  // the store could not answer: that is never "absent".
+  // the store could not answer: that is never "absent". Throws
+  // StoreUnavailableError when the system has no protected store at all.
   virtual QCoro::Task<std::optional<QString>> chitat(QString key) = 0;
   // Throws unless the store took the value.
   virtual QCoro::Task<> pisat(QString key, QString value) = 0;

@@ -29,6 +29,18 @@ LegacyDelete PreferenceDelete(PreferencesStore& preferences, QString name) {
   };
 }
 
+// After a refused write or delete: is there no protected store at all? The
+// store's own answers to those do not say; a read does.
+QCoro::Task<> noteWhetherTheStoreIsMissing(SecretContext& context, const QString& key) {
+  if (context.health.unavailable()) co_return;
+  try {
+    co_await context.store.chitat(key);
+  } catch (const StoreUnavailableError&) {
+    context.health.setUnavailable(true);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 QCoro::Task<bool> zapisatSekret(SecretContext& context, QString key, LegacyDelete legacyDelete,
@@ -46,6 +58,7 @@ QCoro::Task<bool> zapisatSekret(SecretContext& context, QString key, LegacyDelet
     context.health.failure(key, DiagnosticStage::write, std::current_exception());
   }
   context.held.insert(key, value);
+  co_await noteWhetherTheStoreIsMissing(context, key);
   co_return false;
 }
 
@@ -57,8 +70,10 @@ QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key,
                                       : std::nullopt;
   if (!source) {
     bool readable = true;
+    bool noStore = false;
     try {
       std::optional<QString> stored = co_await context.store.chitat(key);
+      context.health.setUnavailable(false);
       stored = NonEmpty(std::move(stored));
       if (stored) {
         try {
@@ -70,6 +85,12 @@ QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key,
         context.health.recovered(key);
         co_return PerenosSekreta{false, false, stored};
       }
+    } catch (const StoreUnavailableError&) {
+      // Without any protected store nothing can be stored there: the run
+      // goes on with what it holds in memory and reads that as absent.
+      context.health.failure(key, DiagnosticStage::read, std::current_exception());
+      context.health.setUnavailable(true);
+      noStore = true;
     } catch (...) {
       context.health.failure(key, DiagnosticStage::read, std::current_exception());
       readable = false;
@@ -77,7 +98,7 @@ QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key,
     source = NonEmpty(legacyRead());
     if (!source) {
       if (!readable) throw StateError("secret_read_failed");
-      context.health.recovered(key);
+      if (!noStore) context.health.recovered(key);
       co_return PerenosSekreta{};
     }
   }
@@ -119,13 +140,24 @@ QCoro::Task<bool> sohranitSekret(SecretContext& context, QString key, Preference
 QCoro::Task<bool> zabytSekret(SecretContext& context, QString key, PreferencesStore& preferences,
                               QString legacyName) {
   bool deleted = true;
+  std::exception_ptr refused;
   try {
     co_await context.store.steret(key);
     context.held.remove(key);
     context.health.recovered(key);
   } catch (...) {
-    context.health.failure(key, DiagnosticStage::delete_, std::current_exception());
-    deleted = false;
+    refused = std::current_exception();
+  }
+  if (refused) {
+    co_await noteWhetherTheStoreIsMissing(context, key);
+    // Without any protected store nothing was kept there: forgetting what
+    // the run holds is the whole deletion.
+    if (context.health.unavailable()) {
+      context.held.remove(key);
+    } else {
+      context.health.failure(key, DiagnosticStage::delete_, refused);
+      deleted = false;
+    }
   }
   if (!deleted) {
     // An empty text reads as none; the key stays failing until a delete or

@@ -46,7 +46,8 @@ QCoro::Task<bool> zapisatSekret(SecretContext& context, QString key, LegacyDelet
 // value, else the legacy copy, moving a held or legacy value into the
 // protected store. An empty text counts as none. Throws the state error
 // "secret_read_failed" when the protected store cannot be read and no held
-// or legacy value stands in: an unreadable store never reads as empty.
+// or legacy value stands in: an unreadable store never reads as empty. A
+// system without any protected store reads as empty (nothing can be there).
 QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key, LegacyRead legacyRead,
                                             LegacyDelete legacyDelete);
 

@@ -21,4 +21,12 @@ class StateError : public std::runtime_error, public DiagnosticError {
   }
 };
 
+// The system has no protected store at all (no Secret Service running):
+// nothing can have been stored there, and nothing will be kept past the run.
+class StoreUnavailableError : public StateError {
+ public:
+  explicit StoreUnavailableError(std::source_location at = std::source_location::current())
+      : StateError("secure_store_unavailable", at) {}
+};
+
 }  // namespace orvantis::sekrety

@@ -20,6 +20,12 @@ void StorageHealth::recovered(const QString& key) {
   if (!degraded()) emit degradedChanged(false);
 }
 
+void StorageHealth::setUnavailable(bool unavailable) {
+  if (unavailable == unavailable_) return;
+  unavailable_ = unavailable;
+  emit unavailableChanged(unavailable);
+}
+
 StorageHealth& storageHealth() {
   static StorageHealth instance;
   return instance;

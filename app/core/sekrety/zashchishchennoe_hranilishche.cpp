@@ -39,6 +39,9 @@ QCoro::Task<std::optional<QString>> ZashchishchennoeHranilishche::chitat(QString
     if (answer.result.IsNull()) co_return std::nullopt;
     if (const std::string* text = answer.result.As<std::string>()) co_return QString::fromStdString(*text);
   }
+  if (answer.kind == host::MethodAnswer::Kind::kError && answer.code == "SECRET_STORE_UNAVAILABLE") {
+    throw StoreUnavailableError();
+  }
   throw StateError("secure_read_failed");
 }
 

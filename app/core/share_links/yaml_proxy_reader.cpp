@@ -1,5 +1,7 @@
 #include "app/core/share_links/yaml_proxy_reader.h"
 
+#include <yaml-cpp/anchor.h>
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <string>
@@ -130,6 +132,35 @@ std::optional<ServerProfile> ReadProxy(const YAML::Node& proxy) {
   return profile;
 }
 
+// Walks the document's events only; stops at the first alias.
+class AliasFinder final : public YAML::EventHandler {
+ public:
+  struct Found {};
+
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnAlias(const YAML::Mark&, YAML::anchor_t) override { throw Found{}; }
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnMapEnd() override {}
+};
+
+bool HasAlias(const std::string& document) {
+  std::istringstream input(document);
+  YAML::Parser parser(input);
+  AliasFinder finder;
+  try {
+    while (parser.HandleNextDocument(finder)) {
+    }
+  } catch (const AliasFinder::Found&) {
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool LooksLikeProxyList(std::string_view text) {
@@ -144,7 +175,12 @@ bool LooksLikeProxyList(std::string_view text) {
 
 std::optional<std::vector<ServerProfile>> ReadProxyList(std::string_view text) {
   try {
-    const YAML::Node proxies = Child(YAML::Load(std::string(text)), "proxies");
+    const std::string document(text);
+    // An alias repeats a whole subtree wherever it is named, and aliases of
+    // aliases multiply: a few kilobytes could stand for gigabytes of proxies.
+    // Subscriptions have no need for them.
+    if (HasAlias(document)) return std::nullopt;
+    const YAML::Node proxies = Child(YAML::Load(document), "proxies");
     if (!proxies.IsDefined() || !proxies.IsSequence()) return std::nullopt;
     std::vector<ServerProfile> profiles;
     for (const YAML::Node& proxy : proxies) {

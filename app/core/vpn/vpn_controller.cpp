@@ -30,10 +30,14 @@ namespace orvantis::vpn {
 namespace {
 
 constexpr char kModeKey[] = "orvantis.windows.mode";
-constexpr char kSelectedKey[] = "orvantis.server.selected";
+// Earlier versions kept the selected share link itself, credential and all.
+constexpr char kLegacySelectedKey[] = "orvantis.server.selected";
+constexpr char kSelectedDigestKey[] = "orvantis.server.selectedDigest";
 constexpr char kSelectedPathKey[] = "orvantis.server.selectedPath";
 constexpr char kAutoconnectKey[] = "orvantis.autoconnect";
 constexpr char kNoFreePorts[] = "локальные порты заняты другой программой";
+// The plugin's answer to a tunnel start in a build without a tunnel.
+constexpr char kTunnelUnavailableCode[] = "TUNNEL_UNAVAILABLE";
 
 probes::MeasurementTelemetry& droppingTelemetry() {
   static probes::MeasurementTelemetry telemetry;
@@ -139,14 +143,20 @@ QCoro::Task<> VpnController::ready() {
 }
 
 void VpnController::publish(VpnSnapshot snapshot) {
+  snapshot.proxyFallback = snapshot.state != VpnState::off && tunnelFallsBackToProxy();
   if (snapshot == snapshot_) return;
   snapshot_ = std::move(snapshot);
   emit changed();
 }
 
 WindowsMode VpnController::effectiveMode() const {
-  return windowsMode_ == WindowsMode::tunnel && elevated_.value_or(false) ? WindowsMode::tunnel
-                                                                         : WindowsMode::proxy;
+  return windowsMode_ == WindowsMode::tunnel && elevated_.value_or(false) && !tunnelUnavailable_
+             ? WindowsMode::tunnel
+             : WindowsMode::proxy;
+}
+
+bool VpnController::tunnelFallsBackToProxy() const {
+  return windowsMode_ == WindowsMode::tunnel && elevated_.value_or(false) && tunnelUnavailable_;
 }
 
 bool VpnController::needsElevation() const {
@@ -194,7 +204,8 @@ QCoro::Task<> VpnController::keepSubscription(QString text) {
 void VpnController::clearSubscription() {
   catalogue_ = {};
   groups_.clear();
-  preferences_.remove(kSelectedKey);
+  preferences_.remove(kLegacySelectedKey);
+  preferences_.remove(kSelectedDigestKey);
   preferences_.remove(kSelectedPathKey);
   emit changed();
   if (secrets_ != nullptr) {
@@ -213,7 +224,7 @@ void VpnController::clearSubscription() {
 
 void VpnController::zapomnitVybor() {
   catalogue_.selection = catalogue::zapomnitVybor(groups_, catalogue_.selection);
-  if (catalogue_.selection.link) preferences_.setString(kSelectedKey, *catalogue_.selection.link);
+  if (catalogue_.selection.link) preferences_.setString(kSelectedDigestKey, textDigest(*catalogue_.selection.link));
   if (catalogue_.selection.path) preferences_.setString(kSelectedPathKey, *catalogue_.selection.path);
 }
 
@@ -258,7 +269,14 @@ QCoro::Task<bool> VpnController::startupApproved() {
 }
 
 QCoro::Task<> VpnController::restore() {
-  catalogue_.selection = {preferences_.getString(kSelectedKey), preferences_.getString(kSelectedPathKey)};
+  catalogue_.selection = {.link = std::nullopt,
+                          .path = preferences_.getString(kSelectedPathKey),
+                          .linkDigest = preferences_.getString(kSelectedDigestKey)};
+  if (const std::optional<QString> legacy = preferences_.getString(kLegacySelectedKey)) {
+    catalogue_.selection.linkDigest = textDigest(*legacy);
+    preferences_.setString(kSelectedDigestKey, *catalogue_.selection.linkDigest);
+    preferences_.remove(kLegacySelectedKey);
+  }
   if (secrets_ != nullptr) {
     try {
       const std::optional<QString> text = co_await sekrety::prochitatSekret(
@@ -284,7 +302,7 @@ QCoro::Task<> VpnController::restore() {
 
 QCoro::Task<> VpnController::connect() { return connectInternal(false); }
 
-QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
+QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMode) {
   Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::started, {.stage = DiagnosticStage::connect});
   if (snapshot_.state != VpnState::off || pendingStop_.running()) co_return;
   if (!fromRecovery) {
@@ -359,13 +377,29 @@ QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
     debugLine(QStringLiteral("startVless не ответил: ") + QString::fromStdString(error.code()));
     if (generation != connectGeneration_) co_return;
     connectingServer_.reset();
-    publish(VpnSnapshot::idle(VpnError::connectFailed));
+    if (error.code() == kTunnelUnavailableCode && !tunnelUnavailable_) {
+      tunnelUnavailable_ = true;
+      publish(VpnSnapshot::idle());
+      retryInProxyMode = true;
+    } else {
+      // The plugin's own reason: the person sees why, not a bare failure.
+      publish(VpnSnapshot::idle(VpnError::connectFailed, QString::fromUtf8(error.what())));
+    }
   } catch (const std::exception& error) {
     if (generation != connectGeneration_) co_return;
     debugLine(QStringLiteral("подключение не удалось: ") + QString::fromUtf8(error.what()));
     connectingServer_.reset();
     publish(VpnSnapshot::idle(VpnError::connectFailed));
   }
+}
+
+QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
+  bool retryInProxyMode = false;
+  co_await connectOnce(fromRecovery, retryInProxyMode);
+  if (!retryInProxyMode) co_return;
+  // The same server again, without a second automatic choice.
+  userPickedServer_ = true;
+  co_await connectOnce(fromRecovery, retryInProxyMode);
 }
 
 QCoro::Task<> VpnController::chooseBeforeConnect() {

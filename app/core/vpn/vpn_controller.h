@@ -136,6 +136,8 @@ class VpnController : public QObject, public probes::ProbeSubject {
 
   WindowsMode windowsMode() const { return windowsMode_; }
   WindowsMode effectiveMode() const;
+  // Tunnel mode is chosen and allowed, but this build has no tunnel.
+  bool tunnelFallsBackToProxy() const;
   bool needsElevation() const;
   bool canCancelConnection() const { return !snapshot_.stopPending; }
   int selectionGeneration() const override { return selectionGeneration_; }
@@ -176,6 +178,9 @@ class VpnController : public QObject, public probes::ProbeSubject {
   QCoro::Task<> bootstrap();
   QCoro::Task<> restore();
   QCoro::Task<> connectInternal(bool fromRecovery);
+  // One attempt; sets `retryInProxyMode` when the plugin has no tunnel and
+  // the same connection should be made again in proxy mode.
+  QCoro::Task<> connectOnce(bool fromRecovery, bool& retryInProxyMode);
   QCoro::Task<> startNative(const links::ShareLinkEntry& server, StartRequest request, int generation);
   QCoro::Task<> stopConnection();
   QCoro::Task<> disconnectNative();
@@ -263,6 +268,9 @@ class VpnController : public QObject, public probes::ProbeSubject {
   bool nativeConnected_ = false;
   std::optional<bool> elevated_;
   WindowsMode windowsMode_ = WindowsMode::tunnel;
+  // The plugin refused a tunnel start because its build has none; tunnel
+  // mode falls back to proxy mode for the rest of the run, and says so.
+  bool tunnelUnavailable_ = false;
   catalogue::ServiceHosts hosts_;
   catalogue::CatalogueState catalogue_;
   std::vector<catalogue::ServerGroup> groups_;

@@ -35,6 +35,9 @@ struct VpnSnapshot {
   bool recovering = false;
   bool trafficStalled = false;
   bool stopPending = false;
+  // Tunnel mode was chosen, but this build has none: the connection runs in
+  // proxy mode instead.
+  bool proxyFallback = false;
 
   friend bool operator==(const VpnSnapshot&, const VpnSnapshot&) = default;
 

@@ -26,7 +26,7 @@ ordered_json tunInbound(const std::vector<std::string>& routes) {
           {"settings",
            {{"name", "orvantis"},
             {"mtu", 1500},
-            {"gateway", ordered_json::array({"10.0.85.2/24"})},
+            {"gateway", ordered_json::array({"10.0.85.2/24", "fd85:85::2/64"})},
             {"dns", ordered_json::array({"1.1.1.1", "8.8.8.8"})},
             {"autoSystemRoutingTable", routes},
             {"autoOutboundsInterface", "auto"}}}};

@@ -18,7 +18,9 @@ struct WindowsNativeTunOptions {
   // Programs whose traffic bypasses the tunnel; ignored while the kill switch is on.
   std::vector<std::string> directApps;
   bool killSwitchOn = false;
-  std::vector<std::string> routes{"0.0.0.0/1", "128.0.0.0/1"};
+  // Both address families: an IPv6 route left outside would carry traffic
+  // past the tunnel on a network that has IPv6.
+  std::vector<std::string> routes{"0.0.0.0/1", "128.0.0.0/1", "::/1", "8000::/1"};
   // The server's address resolved before the tunnel exists.
   std::optional<std::string> serverIp;
 };

@@ -62,7 +62,7 @@ void setOwnSections(ordered_json& config, int shift) {
                         {"statsOutboundDownlink", true}}}};
   config["api"] = {{"tag", "api"},
                    {"listen", std::string(kLoopback) + ":" + std::to_string(kApiBasePort + shift)},
-                   {"services", ordered_json::array({"HandlerService", "StatsService", "LoggerService"})}};
+                   {"services", ordered_json::array({"StatsService"})}};
   config["log"] = {{"loglevel", "warning"}};
 }
 

@@ -4,17 +4,18 @@ import QtQuick.Layouts
 import Orvantis.Account
 
 // The account page: one card for the account as the controller sees it —
-// loading, signed in, by subscription link, service unreachable, signed out.
+// loading, signed in, by subscription link, service unreachable, signed out,
+// saved sign-in unreadable.
 //
 // Object names a test drives:
 //   accountScreen, accountBack, accountHeader
 //   accountLoadingCard, accountSignedInCard, accountByLinkCard, accountUnreachableCard,
-//   accountSignedOutCard                     the card, named after what it shows
+//   accountSignedOutCard, accountSessionUnreadableCard   the card, named after what it shows
 //   accountTitle, accountContact, accountBody, accountStatus
 //   accountPlan, accountValidity, accountUsageRow (one per bar), accountDeviceRow (one per device)
 //   accountTrialButton, accountWebButton
-//   accountSignIn        opens the sign-in screen (signed-out and unreachable cards)
-//   accountTryAgain      unreachable card
+//   accountSignIn        opens the sign-in screen (signed-out, unreachable, unreadable cards)
+//   accountTryAgain      unreachable and unreadable cards
 //   accountRefresh       signed-in and by-link cards
 //   accountForgetLink    by-link card
 //   accountSignOut       signed-in card
@@ -44,6 +45,7 @@ Item {
         }
         Label {
             objectName: "accountHeader"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: screen.texts.header
             font.family: "CormorantGaramond"
@@ -61,6 +63,7 @@ Item {
                       : screen.card === AccountScreenController.ByLink ? "accountByLinkCard"
                       : screen.card === AccountScreenController.Unreachable ? "accountUnreachableCard"
                       : screen.card === AccountScreenController.SignedOut ? "accountSignedOutCard"
+                      : screen.card === AccountScreenController.SessionUnreadable ? "accountSessionUnreadableCard"
                       : "accountLoadingCard"
             width: Math.min(scroller.availableWidth - 32, 460)
             x: (scroller.availableWidth - width) / 2
@@ -77,6 +80,7 @@ Item {
 
                 Label {
                     objectName: "accountTitle"
+                    textFormat: Text.PlainText
                     visible: text.length > 0
                     Layout.fillWidth: true
                     text: screen.texts.title
@@ -85,12 +89,14 @@ Item {
                 }
                 Label {
                     objectName: "accountContact"
+                    textFormat: Text.PlainText
                     visible: text.length > 0
                     text: screen.texts.contact
                     opacity: 0.75
                 }
                 Label {
                     objectName: "accountBody"
+                    textFormat: Text.PlainText
                     visible: text.length > 0
                     Layout.fillWidth: true
                     text: screen.texts.body
@@ -98,6 +104,7 @@ Item {
                 }
                 Label {
                     objectName: "accountStatus"
+                    textFormat: Text.PlainText
                     visible: text.length > 0
                     Layout.fillWidth: true
                     text: screen.texts.status
@@ -110,18 +117,21 @@ Item {
                     Layout.fillWidth: true
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         text: screen.texts.subscriptionCaption
                         font.letterSpacing: 1.2
                         opacity: 0.6
                     }
                     Label {
                         objectName: "accountPlan"
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: screen.texts.plan
                         font.pixelSize: 18
                         wrapMode: Text.Wrap
                     }
                     Label {
+                        textFormat: Text.PlainText
                         visible: text.length > 0
                         Layout.fillWidth: true
                         text: screen.texts.trialNote
@@ -135,6 +145,7 @@ Item {
                     }
                     Label {
                         objectName: "accountValidity"
+                        textFormat: Text.PlainText
                         visible: text.length > 0
                         text: screen.texts.validity
                     }
@@ -147,8 +158,8 @@ Item {
                             spacing: 2
                             RowLayout {
                                 Layout.fillWidth: true
-                                Label { text: modelData.label; Layout.fillWidth: true }
-                                Label { text: modelData.value }
+                                Label { textFormat: Text.PlainText; text: modelData.label; Layout.fillWidth: true }
+                                Label { textFormat: Text.PlainText; text: modelData.value }
                             }
                             ProgressBar {
                                 Layout.fillWidth: true
@@ -160,6 +171,7 @@ Item {
                     Repeater {
                         model: [screen.texts.unavailableNote, screen.texts.emailNote, screen.texts.telegramNote]
                         Label {
+                            textFormat: Text.PlainText
                             required property string modelData
                             visible: modelData.length > 0
                             Layout.fillWidth: true
@@ -183,6 +195,7 @@ Item {
                         objectName: "accountSignIn"
                         visible: screen.card === AccountScreenController.SignedOut
                                  || screen.card === AccountScreenController.Unreachable
+                                 || screen.card === AccountScreenController.SessionUnreadable
                         highlighted: true
                         text: screen.texts.signIn
                         onClicked: screen.signInRequested()
@@ -190,6 +203,7 @@ Item {
                     Button {
                         objectName: "accountTryAgain"
                         visible: screen.card === AccountScreenController.Unreachable
+                                 || screen.card === AccountScreenController.SessionUnreadable
                         text: screen.texts.tryAgain
                         onClicked: screen.account.refresh()
                     }
@@ -220,6 +234,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 4
                     Label {
+                        textFormat: Text.PlainText
                         text: screen.texts.devicesCaption
                         font.letterSpacing: 1.2
                         opacity: 0.6
@@ -229,8 +244,8 @@ Item {
                         RowLayout {
                             required property var modelData
                             objectName: "accountDeviceRow"
-                            Label { text: modelData.name; Layout.fillWidth: true }
-                            Label { text: modelData.os; font.family: "monospace"; visible: text.length > 0 }
+                            Label { textFormat: Text.PlainText; text: modelData.name; Layout.fillWidth: true }
+                            Label { textFormat: Text.PlainText; text: modelData.os; font.family: "monospace"; visible: text.length > 0 }
                         }
                     }
                 }

@@ -18,7 +18,7 @@ import Orvantis.Account
 //   signInEmailField, signInPasswordField, signInPasswordToggle
 //   signInTerms, signInPrivacy            the two boxes (registration)
 //   signInTermsLink, signInPrivacyLink
-//   signInError, signInNotice
+//   signInError, signInNotice, signInStorageNote
 //   signInSubmit                          the main button
 //   signInBusy                            the progress shown instead of it
 //   signInLinkModeSwitch                  to and from link mode
@@ -68,6 +68,7 @@ Item {
 
             Label {
                 objectName: "signInTitle"
+                textFormat: Text.PlainText
                 text: form.texts.title
                 font.family: "CormorantGaramond"
                 font.pixelSize: 40
@@ -94,6 +95,7 @@ Item {
             }
             Label {
                 objectName: "signInIntro"
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: form.texts.intro
                 wrapMode: Text.Wrap
@@ -163,6 +165,7 @@ Item {
 
             Label {
                 objectName: "signInError"
+                textFormat: Text.PlainText
                 visible: text.length > 0
                 Layout.fillWidth: true
                 text: form.error
@@ -170,7 +173,17 @@ Item {
                 wrapMode: Text.Wrap
             }
             Label {
+                objectName: "signInStorageNote"
+                textFormat: Text.PlainText
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: form.texts.storageNote
+                wrapMode: Text.Wrap
+                opacity: 0.8
+            }
+            Label {
                 objectName: "signInNotice"
+                textFormat: Text.PlainText
                 visible: text.length > 0
                 Layout.fillWidth: true
                 text: form.notice

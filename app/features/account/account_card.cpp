@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/l10n/plurals.h"
 #include "app/features/account/words.h"
 
 namespace orvantis::account_screens {
@@ -58,8 +59,9 @@ std::vector<UsageBar> usageBars(const account::AccountState& s, bool ru) {
                                             : share(double(s.devices->currentCount), double(s.devices->maxCount))});
   } else {
     bars.push_back({words(ru, "Devices", "Устройства"),
-                    ru ? QStringLiteral("устройств до %1").arg(plan.deviceLimit)
-                       : QStringLiteral("up to %1 devices").arg(plan.deviceLimit),
+                    words(ru, "up to ", "до ") +
+                        l10n::counted(plan.deviceLimit, {"device", "devices", "устройства", "устройств", "устройств"},
+                                      ru),
                     std::nullopt});
   }
   return bars;
@@ -101,10 +103,11 @@ AccountCard signedIn(const account::AccountState& s, bool ru) {
                            "Доступность и условия пробного доступа проверяются в личном кабинете.");
   }
   if (s.subscription) {
-    card.validity = s.subscription->isActive()
-                        ? words(ru, "Valid until ", "Действует до ") +
-                              s.subscription->expireAt.date().toString(QStringLiteral("dd.MM.yyyy"))
-                        : words(ru, "expired", "истекла") + QStringLiteral(" · ");
+    // An active plan without a date has no end to show.
+    const std::optional<QDateTime>& end = s.subscription->expireAt;
+    card.validity = !s.subscription->isActive() ? words(ru, "expired", "истекла") + QStringLiteral(" · ")
+                    : end ? words(ru, "Valid until ", "Действует до ") + end->date().toString(QStringLiteral("dd.MM.yyyy"))
+                          : QString();
   }
   card.usage = usageBars(s, ru);
   if (s.subscriptionUnavailable) {
@@ -136,16 +139,51 @@ AccountCard signedOut(bool ru) {
                         "Войдите — серверы загрузятся сами. Аккаунт тот же, что на сайте и в боте.")};
 }
 
+QString signOutStepText(account::SignOutStep step, bool ru) {
+  switch (step) {
+    case account::SignOutStep::disconnect:
+      return words(ru, "the VPN did not stop", "VPN не остановился");
+    case account::SignOutStep::servers:
+      return words(ru, "the server list was not removed", "список серверов не удалён");
+    case account::SignOutStep::link:
+      return words(ru, "the saved subscription link was not removed", "сохранённая ссылка подписки не удалена");
+    case account::SignOutStep::session:
+      return words(ru, "the session could not be removed from this computer",
+                   "сессию не удалось удалить с этого компьютера");
+  }
+  return {};
+}
+
+QString signOutFailureText(const std::vector<account::SignOutStep>& steps, bool ru) {
+  QStringList parts;
+  for (const account::SignOutStep step : steps) parts.append(signOutStepText(step, ru));
+  return words(ru, "Signed out, but not everything was cleaned up: ", "Вы вышли, но очистка не завершилась: ") +
+         parts.join(QStringLiteral("; ")) +
+         words(ru, ". Check Diagnostics, or sign in and out again.",
+               ". Загляните в диагностику или войдите и выйдите ещё раз.");
+}
+
 }  // namespace
 
 QString gigabytes(std::int64_t bytes) {
   return QString::number(double(bytes) / kGigabyte, 'f', bytes > 1073741823 ? 1 : 2);
 }
 
-AccountCard accountCard(const account::AccountView& view, std::size_t servers, const QString& siteDomain, bool ru) {
+QString notRememberedNote(bool ru) {
+  return words(ru, "This computer has no secure storage running, so your sign-in will last only until Orvantis "
+                   "closes.",
+               "На этом компьютере не работает защищённое хранилище, поэтому вход сохранится только до закрытия "
+               "Orvantis.");
+}
+
+AccountCard accountCard(const account::AccountView& view, std::size_t servers, const QString& siteDomain,
+                        bool remembersSignIn, bool ru) {
   using Phase = account::AccountView::Phase;
   if (view.phase == Phase::loading) return {};
-  if (view.phase == Phase::error) return signedOut(ru);
+  AccountCard out = signedOut(ru);
+  if (!remembersSignIn) out.status = notRememberedNote(ru);
+  if (view.phase == Phase::error) return out;
+  if (!view.data.signOutFailures.empty()) out.status = signOutFailureText(view.data.signOutFailures, ru);
   const account::AccountState& s = view.data;
   if (s.user) return signedIn(s, ru);
   if (s.subscriptionLink) {
@@ -160,6 +198,14 @@ AccountCard accountCard(const account::AccountView& view, std::size_t servers, c
                                   "Список серверов загрузить не удалось. Нажмите «Обновить», когда появится сеть.")
                           : words(ru, "Servers: ", "Серверов: ") + QString::number(servers)};
   }
+  if (s.sessionUnreadable) {
+    return {.kind = CardKind::sessionUnreadable,
+            .title = words(ru, "Could not read your saved sign-in", "Не удалось прочитать сохранённый вход"),
+            .body = words(ru, "The system's secure storage did not answer (it may be locked). Nothing was deleted: "
+                              "unlock it and try again, or sign in anew.",
+                          "Защищённое хранилище системы не ответило (возможно, оно заблокировано). Ничего не "
+                          "удалено: разблокируйте его и повторите или войдите заново.")};
+  }
   if (s.unreachable) {
     return {.kind = CardKind::unreachable,
             .title = words(ru, "Could not reach ", "Не удалось связаться с ") + siteDomain,
@@ -168,7 +214,7 @@ AccountCard accountCard(const account::AccountView& view, std::size_t servers, c
                           "Состояние аккаунта неизвестно. Если вы уже входили, сессия сохранена — повторите, когда "
                           "появится сеть.")};
   }
-  return signedOut(ru);
+  return out;
 }
 
 }  // namespace orvantis::account_screens

@@ -10,7 +10,7 @@
 
 namespace orvantis::account_screens {
 
-enum class CardKind { loading, signedIn, byLink, unreachable, signedOut };
+enum class CardKind { loading, signedIn, byLink, unreachable, signedOut, sessionUnreadable };
 
 struct UsageBar {
   QString label;
@@ -44,8 +44,14 @@ struct AccountCard {
 };
 
 // `servers`: how many servers the VPN controller holds now; `siteDomain`:
-// the service's public name in the unreachable title.
-AccountCard accountCard(const account::AccountView& view, std::size_t servers, const QString& siteDomain, bool russian);
+// the service's public name in the unreachable title; `remembersSignIn`:
+// false when the system has no protected store (the signed-out card says
+// that a sign-in lasts only until the app closes).
+AccountCard accountCard(const account::AccountView& view, std::size_t servers, const QString& siteDomain,
+                        bool remembersSignIn, bool russian);
+
+// Said wherever a person signs in while the system has no protected store.
+QString notRememberedNote(bool russian);
 
 // Bytes as gigabytes (2^30): one decimal from 1 GB on, two below.
 QString gigabytes(std::int64_t bytes);

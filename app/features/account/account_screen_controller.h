@@ -31,7 +31,7 @@ class AccountScreenController : public QObject {
   Q_PROPERTY(bool russian READ russian CONSTANT)
 
  public:
-  enum class Card { Loading, SignedIn, ByLink, Unreachable, SignedOut };
+  enum class Card { Loading, SignedIn, ByLink, Unreachable, SignedOut, SessionUnreadable };
   Q_ENUM(Card)
 
   AccountScreenController(account::AccountController& account, vpn::VpnController& vpn, security::ServiceHosts hosts,

@@ -2,7 +2,9 @@
 
 #include "app/core/account/account_controller.h"
 #include "app/core/api/registration_form.h"
+#include "app/core/sekrety/storage_health.h"
 #include "app/core/startup/open_external.h"
+#include "app/features/account/account_card.h"
 #include "app/features/account/account_error_text.h"
 #include "app/features/account/words.h"
 
@@ -52,7 +54,12 @@ QString SignInController::error() const {
   return accountErrorText(view.failure, view.error, account_->hosts().siteDomain, russian());
 }
 
-QVariantMap SignInController::texts() const { return signInTexts(choices_, russian()); }
+QVariantMap SignInController::texts() const {
+  QVariantMap texts = signInTexts(choices_, russian());
+  texts[QStringLiteral("storageNote")] =
+      sekrety::storageHealth().unavailable() ? notRememberedNote(russian()) : QString();
+  return texts;
+}
 
 void SignInController::toggleLinkMode() {
   choices_.linkMode = !choices_.linkMode;

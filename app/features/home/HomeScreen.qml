@@ -14,6 +14,7 @@ Item {
         spacing: 14
 
         Label {
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: "orvantis"
             font.family: "CormorantGaramond"
@@ -21,6 +22,7 @@ Item {
         }
         Label {
             objectName: "headline"
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: screen.home.headline
             color: screen.home.headlineIsError ? "#b3261e" : palette.text
@@ -28,12 +30,14 @@ Item {
         }
         Label {
             objectName: "subline"
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: screen.home.subline
             opacity: 0.75
         }
         Label {
             objectName: "traffic"
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             visible: text.length > 0
             text: screen.home.traffic
@@ -43,7 +47,18 @@ Item {
             Layout.fillWidth: true
             visible: text.length > 0
             text: screen.home.error
+            textFormat: Text.PlainText
             color: "#b3261e"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Label {
+            objectName: "notice"
+            textFormat: Text.PlainText
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: screen.home.notice
+            opacity: 0.8
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
@@ -65,6 +80,7 @@ Item {
         }
         Label {
             objectName: "server"
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: screen.home.serverLabel
             maximumLineCount: 2

@@ -23,6 +23,7 @@ class HomeController : public QObject {
   Q_PROPERTY(QString subline READ subline NOTIFY changed)
   Q_PROPERTY(QString traffic READ traffic NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
+  Q_PROPERTY(QString notice READ notice NOTIFY changed)
   Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
   Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -36,6 +37,7 @@ class HomeController : public QObject {
   QString subline() const { return texts_.subline; }
   QString traffic() const { return texts_.traffic; }
   QString error() const { return texts_.error; }
+  QString notice() const { return texts_.notice; }
   QString buttonLabel() const { return texts_.buttonLabel; }
   bool buttonEnabled() const { return texts_.buttonEnabled; }
   bool busy() const { return texts_.busy; }

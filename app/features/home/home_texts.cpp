@@ -67,6 +67,13 @@ HomeTexts homeTexts(const vpn::VpnSnapshot& s, bool canCancel, bool russian) {
                 byteCount(s.download, russian);
   }
   if (s.error) t.error = vpn::errorMessage(*s.error, s.errorDetail, russian);
+  if (s.proxyFallback) {
+    t.notice = pick(russian,
+                    "Full tunnel is not available in this version, so Orvantis connects in proxy mode: apps that "
+                    "use the system proxy go through the VPN.",
+                    "Полный туннель в этой версии недоступен, поэтому Orvantis подключается в режиме прокси: через "
+                    "VPN идут приложения, которые используют системный прокси.");
+  }
 
   if (stopFailed) {
     t.buttonLabel = pick(russian, "Retry disconnect", "Повторить отключение");

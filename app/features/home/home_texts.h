@@ -15,6 +15,7 @@ struct HomeTexts {
   QString subline;
   QString traffic;  // empty unless the connection is on
   QString error;    // empty without an error
+  QString notice;   // a fact about the connection worth knowing; empty: none
   QString buttonLabel;
   bool buttonEnabled = true;
   bool buttonConnects = true;  // false: the press disconnects

@@ -39,6 +39,7 @@ Item {
         }
         Label {
             objectName: "serversTitle"
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: screen.servers.texts.title
             font.family: "CormorantGaramond"
@@ -48,6 +49,7 @@ Item {
 
     Label {
         objectName: "serversEmpty"
+        textFormat: Text.PlainText
         visible: screen.servers.groups.length === 0
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
@@ -89,6 +91,7 @@ Item {
                                                       : screen.servers.setAutoReconnect(checked)
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
                         opacity: 0.7
@@ -132,14 +135,16 @@ Item {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 0
-                                    Label { text: card.modelData.name; font.pixelSize: 17 }
+                                    Label { textFormat: Text.PlainText; text: card.modelData.name; font.pixelSize: 17 }
                                     Label {
                                         objectName: "serverGroupSubtitle_" + card.index
+                                        textFormat: Text.PlainText
                                         text: card.modelData.subtitle
                                         opacity: 0.7
                                     }
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: "⌄"
                                     rotation: card.expanded ? 180 : 0
                                 }
@@ -170,6 +175,7 @@ Item {
             }
 
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 text: screen.servers.texts.note

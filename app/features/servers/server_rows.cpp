@@ -1,6 +1,7 @@
 #include "app/features/servers/server_rows.h"
 
 #include "app/core/catalogue/server_labels.h"
+#include "app/core/l10n/plurals.h"
 
 namespace orvantis::servers {
 
@@ -20,8 +21,8 @@ std::vector<GroupRow> serverRows(const std::vector<catalogue::ServerGroup>& grou
       }
     }
     if (!row.holdsSelected) {
-      row.subtitle = QString::number(group.options().size()) +
-                     (russian ? QStringLiteral(" входа") : QStringLiteral(" entries"));
+      static constexpr l10n::NounForms kEntries{"entry", "entries", "вход", "входа", "входов"};
+      row.subtitle = l10n::counted(static_cast<std::int64_t>(group.options().size()), kEntries, russian);
     }
     rows.push_back(std::move(row));
   }

@@ -24,11 +24,12 @@
 #include <random>
 #include <thread>
 
+#include "app/core/foundation/text_digest.h"
 #include "plugin/platform/system_proxy.h"
 #include "tests/app/core/account/account_run.h"
 #include "tests/app/core/api/settle.h"
 #include "tests/app/core/sekrety/plugin_secrets.h"
-#include "tests/app/crash_safety/demo_service.h"
+#include "tests/app/outside/demo_service.h"
 #include "tests/app/outside/outside_view.h"
 #include "tests/app/crash_safety/program_run.h"
 #include "tests/support/loopback_http_server.h"
@@ -197,7 +198,9 @@ class CrashSafetyTest : public ::testing::Test {
     {
       PreferencesStore preferences(world_->files.account.preferences);
       EXPECT_EQ(preferences.keptAsidePath(), QString()) << "the preferences file was damaged";
-      EXPECT_EQ(preferences.getString(QStringLiteral("orvantis.server.selected")), world_->selectedLink);
+      EXPECT_EQ(preferences.getString(QStringLiteral("orvantis.server.selectedDigest")), textDigest(world_->selectedLink));
+      EXPECT_EQ(preferences.getString(QStringLiteral("orvantis.server.selected")), std::nullopt)
+          << "the share link itself, with its credential, is never stored";
     }
     EXPECT_TRUE(WaitUntil([&] { return control().count(kSessionCheck, 200) > sessionChecks; }, 30s))
         << "its account load did not get through with the stored session:\n" << next->errorOutput();
@@ -242,6 +245,24 @@ TEST_F(CrashSafetyTest, KilledWhileConnectedTheNextStartFindsNothingLeftAndTheSe
 // Each value of the system proxy is a write of its own: killed between two of
 // them, pointing it at the core or giving it back, the run leaves the
 // settings half changed, and the next start still gives the user's back.
+TEST_F(CrashSafetyTest, ASecondStartHandsOverAndLeavesTheConnectionAlone) {
+  const std::unique_ptr<ProgramRun> first = start(true);
+  ASSERT_NO_FATAL_FAILURE(expectConnected(*first));
+  const std::optional<platform::ProxySettings> connected = platform::ReadSystemProxy();
+
+  const std::unique_ptr<ProgramRun> second = start(false);
+  const std::optional<int> ended = second->waitForExit(15s);
+  ASSERT_TRUE(ended) << second->errorOutput();
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << second->errorOutput();
+  EXPECT_TRUE(first->waitForOutput("a second start handed over", 5s)) << first->errorOutput();
+  EXPECT_EQ(platform::ReadSystemProxy(), connected) << "the second start touched the running connection";
+  ASSERT_NO_FATAL_FAILURE(expectConnected(*first));
+
+  ASSERT_TRUE(first->signal(SIGTERM));
+  ASSERT_TRUE(first->waitForExit(30s)) << first->errorOutput();
+  EXPECT_EQ(platform::ReadSystemProxy(), world_->usersOwn) << "the user's own proxy is back";
+}
+
 TEST_F(CrashSafetyTest, KilledHalfWayThroughChangingTheSystemProxy) {
   struct Case {
     const char* name;

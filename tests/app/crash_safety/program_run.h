@@ -1,6 +1,7 @@
 #pragma once
 // One start of the program `orvantis` as a child of the test: offscreen, its
-// debug lines on and its stderr in a file, its temporary folder given. Every
+// debug lines on and its stderr in a file, its temporary folder given (its
+// runtime folder inside it). Every
 // other setting (XDG folders, the session bus of the private Secret Service,
 // the GSettings backend) is the test's own, inherited.
 

@@ -141,11 +141,21 @@ TEST(AccountCardTest, CardFollowsTheAccountView) {
     CardKind kind;
     const char* title;
     const char* status;
+    bool remembers = true;
   };
   const Case cases[] = {
       {"loading", account::AccountView::loading(), CardKind::loading, "", ""},
       {"error", account::AccountView::failed(QStringLiteral("boom")), CardKind::signedOut, "You are not signed in", ""},
       {"signed out", data({}), CardKind::signedOut, "You are not signed in", ""},
+      {"signed out, no secure storage", data({}), CardKind::signedOut, "You are not signed in",
+       "This computer has no secure storage running, so your sign-in will last only until Orvantis closes.", false},
+      {"signed out, clean-up unfinished",
+       data({.signOutFailures = {account::SignOutStep::link, account::SignOutStep::session}}), CardKind::signedOut,
+       "You are not signed in",
+       "Signed out, but not everything was cleaned up: the saved subscription link was not removed; the session "
+       "could not be removed from this computer. Check Diagnostics, or sign in and out again."},
+      {"saved sign-in unreadable", data(account::AccountState::sessionUnreadableState()),
+       CardKind::sessionUnreadable, "Could not read your saved sign-in", ""},
       {"unreachable", data(account::AccountState::unreachableState()), CardKind::unreachable,
        "Could not reach example.test", ""},
       {"by link", data({.subscriptionLink = QStringLiteral("https://sub.example.test/abc")}), CardKind::byLink,
@@ -158,19 +168,19 @@ TEST(AccountCardTest, CardFollowsTheAccountView) {
       {"signed in without a name", data({.user = user("")}), CardKind::signedIn, "Account", ""},
   };
   for (const Case& c : cases) {
-    const AccountCard card = accountCard(c.view, 3, QStringLiteral("example.test"), false);
+    const AccountCard card = accountCard(c.view, 3, QStringLiteral("example.test"), c.remembers, false);
     EXPECT_EQ(card.kind, c.kind) << c.what;
     EXPECT_EQ(card.title, QString::fromUtf8(c.title)) << c.what;
     EXPECT_EQ(card.status, QString::fromUtf8(c.status)) << c.what;
   }
-  EXPECT_EQ(accountCard(data(account::AccountState::unreachableState()), 0, QStringLiteral("example.test"), true).title,
+  EXPECT_EQ(accountCard(data(account::AccountState::unreachableState()), 0, QStringLiteral("example.test"), true, true).title,
             QStringLiteral("Не удалось связаться с example.test"));
 }
 
 TEST(AccountCardTest, ActiveSubscriptionShowsExpiryTrafficAndDevices) {
   const std::int64_t oneAndHalfGb = 1610612736;
   const AccountCard card = accountCard(data({.user = user(), .subscription = subscription("active", 100, oneAndHalfGb)}),
-                                       0, {}, false);
+                                       0, {}, true, false);
   EXPECT_EQ(card.contact, QStringLiteral("demo@orvantis.test"));
   EXPECT_EQ(card.subscriptionCaption, QStringLiteral("SUBSCRIPTION"));
   EXPECT_EQ(card.plan, QStringLiteral("Standard"));
@@ -185,6 +195,13 @@ TEST(AccountCardTest, ActiveSubscriptionShowsExpiryTrafficAndDevices) {
   EXPECT_FALSE(card.usage[1].fraction.has_value());
 }
 
+TEST(AccountCardTest, ActiveSubscriptionWithoutADateShowsNoExpiry) {
+  api::OrvantisSubscription open = subscription("ACTIVE", 100, 0);
+  open.expireAt.reset();
+  EXPECT_EQ(accountCard(data({.user = user(), .subscription = open}), 0, {}, true, false).validity, QString());
+  EXPECT_EQ(accountCard(data({.user = user(), .subscription = open}), 0, {}, true, true).validity, QString());
+}
+
 TEST(AccountCardTest, ExpiredUncappedSubscriptionInRussian) {
   account::AccountState state{.user = user("Демо", false), .subscription = subscription("EXPIRED", 0, std::nullopt)};
   state.user->authType = QStringLiteral("TELEGRAM");
@@ -193,7 +210,7 @@ TEST(AccountCardTest, ExpiredUncappedSubscriptionInRussian) {
       .currentCount = 2,
       .maxCount = 4};
   state.subscriptionUnavailable = true;
-  const AccountCard card = accountCard(data(state), 0, {}, true);
+  const AccountCard card = accountCard(data(state), 0, {}, true, true);
   EXPECT_EQ(card.validity, QStringLiteral("истекла · "));
   EXPECT_EQ(card.subscriptionCaption, QStringLiteral("ПОДПИСКА"));
   ASSERT_EQ(card.usage.size(), 2u);
@@ -210,7 +227,7 @@ TEST(AccountCardTest, ExpiredUncappedSubscriptionInRussian) {
 }
 
 TEST(AccountCardTest, WithoutSubscriptionOffersTheTrial) {
-  const AccountCard card = accountCard(data({.user = user()}), 0, {}, false);
+  const AccountCard card = accountCard(data({.user = user()}), 0, {}, true, false);
   EXPECT_EQ(card.plan, QStringLiteral("No subscription yet"));
   EXPECT_EQ(card.trialNote, QStringLiteral("Check trial availability and terms in your account on the website."));
   EXPECT_TRUE(card.validity.isEmpty());
@@ -233,7 +250,7 @@ TEST(AccountCardTest, MemberOfAnActiveGroupSeesTheSharedFigures) {
       accountCard(data({.user = user(),
                         .group = groups::GroupSubscriptionRead::fromResponses(group, devices),
                         .groupPreviewStatus = account::GroupPreviewStatus::loaded}),
-                  0, {}, false);
+                  0, {}, true, false);
   EXPECT_EQ(card.plan, QStringLiteral("Group access"));
   EXPECT_TRUE(card.trialNote.isEmpty());
   // Only an owner, or someone in no group, is sent to renew.

@@ -21,13 +21,16 @@
 #include <set>
 #include <string>
 
+#include "plugin/platform/files.h"
 #include "plugin/platform/system_proxy.h"
 #include "tests/app/core/sekrety/plugin_secrets.h"
 #include "tests/app/outside/outside_view.h"
 #include "tests/app/outside/demo_vless_servers.h"
 #include "tests/app/features/person.h"
 #include "tests/app/outside/port_listeners.h"
-#include "tests/app/features/program_window.h"
+#include "tests/app/features/program_setup.h"
+#include "tests/app/outside/demo_service.h"
+#include "tests/tools/devservice/service_control.h"
 #include "tests/support/child_process_posix.h"
 #include "tests/support/loopback_http_server.h"
 
@@ -50,15 +53,16 @@ const platform::ProxySettings& usersProxy() {
   return proxy;
 }
 
-// The temporary folder's own entries and those of the plugin's configuration
-// folder in it: where the core's configurations and measurement folders go.
+// The temporary folder's own entries and those of the plugin's private
+// configuration folder: where the core's configurations and measurement
+// folders go.
 std::set<QString> temporaryEntries() {
   const QDir temp(QDir::tempPath());
   std::set<QString> entries;
   for (const QString& name : temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-    if (name != QStringLiteral("tessel_vless")) entries.insert(name);
+    entries.insert(name);
   }
-  const QDir configs(temp.filePath(QStringLiteral("tessel_vless")));
+  const QDir configs(QString::fromStdString(platform::OpenPrivateFolder("tessel_vless").path.string()));
   for (const QString& name : configs.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
     entries.insert(QStringLiteral("tessel_vless/") + name);
   }
@@ -84,10 +88,8 @@ class PersonPathUiTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(inPrivateSecretService()) << "run through with_secret_service.sh, never against the user's keyring";
     ASSERT_EQ(qgetenv("GSETTINGS_BACKEND"), "keyfile") << "run through ctest: the proxy settings must be the test's own";
-    ASSERT_TRUE(check_.listening() && page_.listening());
-    ASSERT_TRUE(servers_.ready()) << "the demo servers did not come up from " ORVANTIS_DEMO_DATA;
-    service_ = std::make_unique<DevServiceProcess>(ORVANTIS_DEVSERVICE_PROGRAM, servers_.serviceArguments());
-    ASSERT_TRUE(service_->ready()) << service_->errorOutput().toStdString();
+    ASSERT_TRUE(page_.listening());
+    ASSERT_EQ(service_.problem(), "");
     ASSERT_TRUE(platform::WriteSystemProxy(usersProxy()));
     QString error;
     ASSERT_TRUE(host_.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH), "TesselVlessPluginRegisterWithRegistrar", &error))
@@ -97,10 +99,12 @@ class PersonPathUiTest : public ::testing::Test {
   }
 
   QTemporaryDir folder_;
-  LoopbackHttpServer check_{"ok"};
   LoopbackHttpServer page_{kPage};
-  DemoVlessServers servers_{ORVANTIS_DEMO_DATA, folder_.filePath(QStringLiteral("servers")).toStdString()};
-  std::unique_ptr<DevServiceProcess> service_;
+  // The service where the build looks for it: the program's own hosts and
+  // check address, unchanged.
+  shell::ProgramSetup setup_{.preferencesFile = folder_.filePath(QStringLiteral("preferences.json")),
+                             .account = buildAccountSetup(folder_.path())};
+  DemoService service_{setup_.account, folder_.filePath(QStringLiteral("servers")).toStdString()};
   host::PluginHost host_;
 };
 
@@ -112,7 +116,7 @@ TEST_F(PersonPathUiTest, SignsInConnectsBrowsesThroughTheSystemProxyAndDisconnec
 
   // The person chose the system proxy on an earlier run (this test may run
   // with administrator rights, where the full tunnel would be the default).
-  ProgramWindow program(host_, *service_, folder_.path(), [](PreferencesStore& preferences) {
+  shell::Program program(host_, setup_, [](PreferencesStore& preferences) {
     preferences.setString(QStringLiteral("orvantis.windows.mode"), QStringLiteral("proxy"));
   });
   QQuickWindow* window = program.window();
@@ -120,8 +124,6 @@ TEST_F(PersonPathUiTest, SignsInConnectsBrowsesThroughTheSystemProxyAndDisconnec
   window->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   auto& vpn = program.vpn();
-  // Verification asks this test's server, through the core and the VLESS server's way out.
-  vpn.setConnectivityCheckUrl(QStringLiteral("http://127.0.0.1:%1/").arg(check_.port()));
   Person person(*window);
   QString seen;
 
@@ -159,7 +161,8 @@ TEST_F(PersonPathUiTest, SignsInConnectsBrowsesThroughTheSystemProxyAndDisconnec
   ASSERT_TRUE(person.seesText(QStringLiteral("headline"), QStringLiteral("Connected"), 60, &seen))
       << seen.toStdString() << " / " << vpn.snapshot().errorDetail.value_or(QString()).toStdString();
   EXPECT_EQ(vpn.snapshot().state, vpn::VpnState::on);
-  EXPECT_GT(check_.served(), 0);
+  EXPECT_GT(ServiceControl(service_.process()).count("primary GET /generate_204"), 0)
+      << "verified by the build's own check address, through the core";
   EXPECT_EQ(person.text(QStringLiteral("mainButton")), QStringLiteral("Disconnect"));
   EXPECT_EQ(person.text(QStringLiteral("server")), vpn.groups().back().name());
   EXPECT_TRUE(person.photograph(shot("06-connected")));

@@ -35,7 +35,7 @@ TEST(ServerRowsTest, TheGroupHoldingTheSelectionShowsItsLabel) {
   EXPECT_TRUE(rows[0].servers[1].selected);
   EXPECT_EQ(rows[0].servers[1].id, QStringLiteral("vless://a2"));
   EXPECT_FALSE(rows[1].holdsSelected);
-  EXPECT_EQ(rows[1].subtitle, QStringLiteral("1 entries"));
+  EXPECT_EQ(rows[1].subtitle, QStringLiteral("1 entry"));
   EXPECT_EQ(rows[1].servers[0].label, QStringLiteral("Hysteria2 — fast"));
 }
 

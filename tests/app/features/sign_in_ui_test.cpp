@@ -13,7 +13,7 @@
 
 #include "tests/app/core/sekrety/plugin_secrets.h"
 #include "tests/app/features/person.h"
-#include "tests/app/features/program_window.h"
+#include "tests/app/features/program_setup.h"
 
 namespace orvantis::testing {
 namespace {
@@ -39,7 +39,7 @@ class SignInUiTest : public ::testing::Test {
 DevServiceProcess* SignInUiTest::service_ = nullptr;
 
 TEST_F(SignInUiTest, DemoAccountSignsInSeesTheServersAndPicksOne) {
-  ProgramWindow program(host_, *service_, folder_.path());
+  shell::Program program(host_, programSetupFor(*service_, folder_.path()));
   QQuickWindow* window = program.window();
   ASSERT_NE(window, nullptr);
   window->requestActivate();
@@ -82,7 +82,7 @@ TEST_F(SignInUiTest, DemoAccountSignsInSeesTheServersAndPicksOne) {
   EXPECT_TRUE(person.await(row)->property("selected").toBool());
   // The chosen place names its server; the others count theirs.
   EXPECT_EQ(person.text(QStringLiteral("serverGroupSubtitle_%1").arg(last)), QStringLiteral("VLESS — main"));
-  EXPECT_EQ(person.text(QStringLiteral("serverGroupSubtitle_0")), QStringLiteral("1 entries"));
+  EXPECT_EQ(person.text(QStringLiteral("serverGroupSubtitle_0")), QStringLiteral("1 entry"));
 
   // The automatic choice is the person's to switch on, and it stays on.
   EXPECT_FALSE(person.await(QStringLiteral("autoServerSwitch"))->property("checked").toBool());

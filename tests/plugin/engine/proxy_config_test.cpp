@@ -55,6 +55,12 @@ TEST(PrepareProxyConfig, AddsStatisticsPolicyAndInterfaceOnce) {
   EXPECT_EQ(root->members[2].first, "log");
   EXPECT_EQ(root->members[3].first, "api");
   EXPECT_EQ(root->Member("api")->Text("listen"), "127.0.0.1:10085");
+  // The loopback control interface answers statistics and nothing else: no
+  // handler to add or remove outbounds, no logger to redirect.
+  const JsonSpan* services = root->Member("api")->Member("services");
+  ASSERT_NE(services, nullptr);
+  ASSERT_EQ(services->items.size(), 1u);
+  EXPECT_EQ(services->items[0].text, "StatsService");
   EXPECT_EQ(root->Member("log")->Text("loglevel"), "none");
 
   // Preparing its own result again adds nothing more.

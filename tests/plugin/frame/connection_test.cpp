@@ -107,6 +107,19 @@ TEST_F(FrameTest, FailedStartReportsTheEngineErrorAndClearsTheConnection) {
   EXPECT_EQ(StatusEvents().back(), channel::IdleStatus(false, 3));
 }
 
+TEST_F(FrameTest, TunnelStartWithoutTunnelIsRefusedWithItsOwnCode) {
+  engine->tunnelAvailable = false;
+  for (const bool native : {true, false}) {
+    channel::Value tun = Args({{"config", "{}"}, {"remark", "r"}, {"native_tun", native},
+                               {"generation", std::int64_t{5}}});
+    const channel::Envelope answer = CallAndAwait("startVless", tun);
+    EXPECT_EQ(answer.code, "TUNNEL_UNAVAILABLE") << native;
+  }
+  EXPECT_TRUE(engine->starts().empty()) << "the engine is never asked for a tunnel it does not have";
+  channel::Value proxy = Args({{"config", "{}"}, {"remark", "r"}, {"proxy_only", true}, {"generation", std::int64_t{6}}});
+  EXPECT_TRUE(CallAndAwait("startVless", proxy).success) << "proxy mode still starts";
+}
+
 TEST_F(FrameTest, SubscribingWhileConnectedYieldsConnectedAtOnce) {
   ASSERT_TRUE(CallAndAwait("startVless", StartArgs("c", 12)).success);
   Listen();

@@ -2,6 +2,7 @@
 // Engine and system services the frame tests steer: starts can be held at a
 // gate, results and counters are set by the test, and every call is recorded.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -43,6 +44,7 @@ class ControllableEngine final : public Engine {
   bool Start(const std::string& config, bool proxyOnly,
              const std::vector<std::string>& bypassSubnets, TunnelBackend backend) override;
   std::string LastError() override;
+  bool TunnelAvailable() override { return tunnelAvailable; }
   void Stop() override;
   bool EndedByItself() override;
   TrafficTotals GetTrafficStats() override;
@@ -62,6 +64,7 @@ class ControllableEngine final : public Engine {
 
   Gate startGate;
   Gate versionGate;
+  std::atomic<bool> tunnelAvailable{true};
 
  private:
   std::mutex mutex_;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a command inside a private D-Bus session with a GNOME Keyring of its own
-# (unlocked, secrets only), whose files live in a temporary folder removed
-# afterwards, so tests never see or touch the user's keyring.
+# (unlocked, secrets only), with the XDG folders of a temporary folder removed
+# afterwards, so tests never see or touch the user's keyring or files.
 set -eu
 
 folder=$(mktemp -d)
@@ -11,5 +11,4 @@ export XDG_DATA_HOME="$folder/data" XDG_RUNTIME_DIR="$folder/runtime"
 # Tells the tests that they run here and not against the user's keyring.
 export ORVANTIS_PRIVATE_SECRET_SERVICE=1
 
-# The keyring daemon ends when the session bus does.
-dbus-run-session -- sh -c 'printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null && exec "$@"' sh "$@"
+"$(dirname "$0")/../../../scripts/with-keyring.sh" "$@"

@@ -121,19 +121,19 @@ TEST(OrvantisSubscriptionAnswer, ExpiryAndDaysLeft) {
   const QDateTime now = QDateTime::fromString(QStringLiteral("2030-01-10T12:00:00Z"), Qt::ISODate);
   const struct {
     const char* expireAt;
-    std::int64_t daysLeft;
+    std::optional<std::int64_t> daysLeft;
   } cases[] = {
       {"2030-01-11T12:00:00Z", 1}, {"2030-01-11T12:00:01Z", 2}, {"2030-01-10T12:00:01Z", 1},
-      {"2030-01-10T12:00:00Z", 0}, {"2029-12-01T00:00:00Z", 0}, {"not a date", 0},
+      {"2030-01-10T12:00:00Z", 0}, {"2029-12-01T00:00:00Z", 0}, {"not a date", std::nullopt},
   };
   for (const auto& testCase : cases) {
     const auto subscription =
-        OrvantisSubscription::fromJson(Json{{"url", "https://x/y"}, {"expire_at", testCase.expireAt}}, now);
+        OrvantisSubscription::fromJson(Json{{"url", "https://x/y"}, {"expire_at", testCase.expireAt}});
     EXPECT_EQ(subscription.daysLeft(now), testCase.daysLeft) << testCase.expireAt;
   }
-  EXPECT_EQ(OrvantisSubscription::fromJson(Json::object(), now).expireAt, now) << "absent: now";
-  EXPECT_TRUE(OrvantisSubscription::fromJson(Json{{"status", "active"}}, now).isActive());
-  EXPECT_EQ(OrvantisSubscription::fromJson(Json{{"traffic_limit", 10.7}}, now).trafficLimit, 10);
+  EXPECT_EQ(OrvantisSubscription::fromJson(Json::object()).expireAt, std::nullopt) << "absent: no expiry at all";
+  EXPECT_TRUE(OrvantisSubscription::fromJson(Json{{"status", "active"}}).isActive());
+  EXPECT_EQ(OrvantisSubscription::fromJson(Json{{"traffic_limit", 10.7}}).trafficLimit, 10);
 }
 
 TEST(SoobshchenieList, SkipsIncompleteNoticesAndSortsByImportance) {

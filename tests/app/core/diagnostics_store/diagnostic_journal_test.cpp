@@ -95,7 +95,8 @@ TEST_F(JournalTest, RotatesOnlyWhenTheLineWouldPassTheLimit) {
   for (const Case& c : cases) {
     fs::remove_all(folder);
     DiagnosticJournal journal(folder, kLimit);
-    const std::string old0(c.before.value_or(0), 'x');
+    // A complete line of its own, so the file holds exactly `before` bytes.
+    const std::string old0 = c.before ? std::string(*c.before - 1, 'x') + '\n' : std::string();
     if (c.before) writeFile(journal.file(0), old0);
     writeFile(journal.file(1), "one\n");
     writeFile(journal.file(2), "two\n");
@@ -143,35 +144,60 @@ TEST_F(JournalTest, AppendFailsWhenTheFolderCannotBeCreated) {
 }
 
 // Each file is judged by its oldest valid record; seven days old is too old.
-TEST_F(JournalTest, PruneDeletesFilesByTheAgeOfTheirOldestRecord) {
+// A file found too old or too large keeps its fresh records (the newest that
+// fit), and only a file left with none is deleted.
+TEST_F(JournalTest, PruneKeepsTheFreshRecordsOfAFileItJudgesTooOldOrTooLarge) {
   const auto week = std::chrono::days{7};
   struct Case {
     const char* name;
     int generation;
     std::string content;
-    bool kept;
+    std::optional<std::string> left;  // none: the file is gone
   };
   const std::string recent = recordAt(kNow - 1h);
+  const std::string newest = recordAt(kNow - 1min);
+  const std::string almostAWeek = recordAt(kNow - week + 1s);
   std::string oversized;
   while (oversized.size() <= 1024) oversized += recent + '\n';
+  // What fits beside the newest record: that many of the others, the newest of them.
+  std::string fitting;
+  while (fitting.size() + recent.size() + 1 + newest.size() + 1 <= 1024) fitting += recent + '\n';
   const std::vector<Case> cases{
-      {"a second short of a week", 0, joinedLines({recordAt(kNow - week + 1s), recent}), true},
-      {"exactly a week", 0, joinedLines({recordAt(kNow - week), recent}), false},
-      {"a week and a second", 1, joinedLines({recent, recordAt(kNow - week - 1s)}), false},
-      {"old record behind corrupt lines", 2,
-       joinedLines({"{broken", recordAt(kNow - week - 1s), recent}), false},
-      {"no valid line", 0, joinedLines({"{broken", "alice@example.com"}), false},
-      {"empty", 1, "", false},
-      {"valid lines but over the size limit", 0, oversized, false},
+      {"a second short of a week", 0, joinedLines({almostAWeek, recent}), joinedLines({almostAWeek, recent})},
+      {"exactly a week", 0, joinedLines({recordAt(kNow - week), recent}), joinedLines({recent})},
+      {"a week and a second", 1, joinedLines({recent, recordAt(kNow - week - 1s)}), joinedLines({recent})},
+      {"old record behind corrupt lines", 2, joinedLines({"{broken", recordAt(kNow - week - 1s), recent}),
+       joinedLines({recent})},
+      {"only old records", 0, joinedLines({recordAt(kNow - week - 1h), recordAt(kNow - week - 2h)}), std::nullopt},
+      {"no valid line", 0, joinedLines({"{broken", "alice@example.com"}), std::nullopt},
+      {"empty", 1, "", std::nullopt},
+      {"valid lines but over the size limit", 0, oversized + newest + '\n',
+       fitting + newest + '\n'},
   };
   for (const Case& c : cases) {
     fs::remove_all(folder);
     DiagnosticJournal journal(folder, 1024);
     writeFile(journal.file(c.generation), c.content);
     journal.prune(kNow);
-    EXPECT_EQ(fs::exists(journal.file(c.generation)), c.kept) << c.name;
-    EXPECT_EQ(journal.earliest().has_value(), c.kept) << c.name;
+    ASSERT_EQ(fs::exists(journal.file(c.generation)), c.left.has_value()) << c.name;
+    if (c.left) {
+      EXPECT_EQ(fileText(journal.file(c.generation)), *c.left) << c.name;
+      EXPECT_LE(fs::file_size(journal.file(c.generation)), 1024u) << c.name;
+    }
+    EXPECT_EQ(journal.earliest().has_value(), c.left.has_value()) << c.name;
   }
+}
+
+TEST_F(JournalTest, AnAppendAfterATornLastLineStartsOnALineOfItsOwn) {
+  DiagnosticJournal journal(folder, 4096);
+  const std::string before = recordAt(kNow - 2h);
+  const std::string torn = recordAt(kNow - 1h).substr(0, 20);
+  writeFile(journal.file(0), before + '\n' + torn);
+  const std::optional<JournalLine> line = journal.accept(recordAt(kNow), kNow);
+  ASSERT_TRUE(line);
+  journal.append(*line);
+  EXPECT_EQ(fileText(journal.file(0)), before + '\n' + torn + '\n' + line->text + '\n');
+  EXPECT_EQ(journal.read(kNow), (std::vector<std::string>{before, line->text}));
 }
 
 TEST_F(JournalTest, PruneRemembersTheOldestRecordOfEachKeptFile) {

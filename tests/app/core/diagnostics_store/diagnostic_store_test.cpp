@@ -150,27 +150,30 @@ TEST_F(StoreTest, InvalidOrStaleRecordsAreDroppedWithoutError) {
 }
 
 TEST_F(StoreTest, ReadPrunesFirstAndGivesFreshRecordsOldestFirst) {
+  const std::string oldest = recordAt(kNow - 3h);
   const std::string older = recordAt(kNow - 2h);
   const std::string newer = recordAt(kNow - 1h);
-  writeFile(file(2), joinedLines({recordAt(kNow - 7 * 24h - 1s), recordAt(kNow - 3h)}));
+  writeFile(file(2), joinedLines({recordAt(kNow - 7 * 24h - 1s), oldest}));
   writeFile(file(1), joinedLines({older, "{corrupt"}));
   writeFile(file(0), joinedLines({newer}));
-  EXPECT_EQ(testing::completed(store.read()), (std::vector<std::string>{older, newer}));
-  EXPECT_FALSE(fs::exists(file(2)));
+  EXPECT_EQ(testing::completed(store.read()), (std::vector<std::string>{oldest, older, newer}));
+  EXPECT_EQ(fileText(file(2)), oldest + '\n') << "the stale record is gone, the fresh one kept";
   EXPECT_EQ(retention, std::vector<bool>{false});
 }
 
 TEST_F(StoreTest, MaintenanceIsDueWhenTheOldestRecordAgesOut) {
+  const std::string younger = recordAt(kNow - 1h);
   testing::completed(store.append(recordAt(kNow - 24h)));
-  testing::completed(store.append(recordAt(kNow - 1h)));
+  testing::completed(store.append(younger));
   EXPECT_EQ(timers.pending(), milliseconds{6 * 24h});
 
+  // The older record ages out; the younger one stays, due in 23 hours.
   now = kNow + 6 * 24h;
   timers.fire();
-  ASSERT_TRUE(settleUntil([&] { return !fs::exists(file(0)); }));
+  ASSERT_TRUE(settleUntil([&] { return fileText(file(0)) == younger + '\n'; }));
   ASSERT_TRUE(settleUntil([&] { return retention.size() == 3; }));
   EXPECT_EQ(retention.back(), false);
-  EXPECT_FALSE(timers.pending());
+  EXPECT_EQ(timers.pending(), milliseconds{23h});
 }
 
 // The clock moves while an operation runs: the listener hears the pruning

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cstdlib>
@@ -71,5 +72,16 @@ inline QStringList filesContaining(const QString& folder, const QStringList& val
 }
 
 inline bool inPrivateSecretService() { return std::getenv("ORVANTIS_PRIVATE_SECRET_SERVICE") != nullptr; }
+
+// Leaves this process without any way to a session bus, hence without a
+// Secret Service: no address, a runtime folder without a "bus" socket, and
+// no X display to autolaunch one for. Before the plugin first asks: GLib
+// keeps the first bus it finds.
+inline void leaveEverySessionBus() {
+  static QTemporaryDir runtime;
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("DISPLAY");
+  setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
+}
 
 }  // namespace orvantis::testing

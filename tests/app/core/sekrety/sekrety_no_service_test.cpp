@@ -1,6 +1,7 @@
 // The real plugin when no Secret Service can be reached (a program of its
 // own: GLib keeps the first session bus it finds). Every protected operation
-// fails, and the secret layer degrades without writing anything in the clear.
+// fails; the secret layer says the store is missing (so nothing stored can
+// be lost), holds new values for the run and writes nothing in the clear.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,14 +24,7 @@ using orvantis::testing::errorOf;
 
 class NoSecretServiceTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Every way GLib finds a session bus: the address, the runtime folder's
-    // "bus" socket, and autolaunching one for the X display.
-    static QTemporaryDir runtime;
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    unsetenv("DISPLAY");
-    setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
-  }
+  static void SetUpTestSuite() { orvantis::testing::leaveEverySessionBus(); }
   void SetUp() override { ASSERT_TRUE(plugin.loaded()); }
 
   orvantis::testing::PluginSecrets plugin;
@@ -42,11 +36,13 @@ class NoSecretServiceTest : public ::testing::Test {
   const QString legacy = QStringLiteral("orvantis.subscription.raw");
 };
 
-TEST_F(NoSecretServiceTest, ReadFailureIsAnErrorNeverAbsence) {
-  EXPECT_EQ(errorOf<StateError>(plugin.store().chitat(key)), "secure_read_failed");
+TEST_F(NoSecretServiceTest, AMissingStoreIsReportedAsSuchAndReadsAsEmpty) {
+  EXPECT_EQ(errorOf<StateError>(plugin.store().chitat(key)), "secure_store_unavailable");
   EXPECT_EQ(errorOf<StateError>(plugin.store().pisat(key, QStringLiteral("v"))), "защищённая запись отклонена");
   EXPECT_EQ(errorOf<StateError>(plugin.store().steret(key)), "secure_delete_failed");
-  EXPECT_EQ(errorOf<StateError>(prochitatSekret(context, key, preferences, legacy)), "secret_read_failed");
+  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), std::nullopt)
+      << "nothing can be stored where there is no store";
+  EXPECT_TRUE(health.unavailable());
   EXPECT_TRUE(health.degraded());
 }
 
@@ -61,7 +57,7 @@ TEST_F(NoSecretServiceTest, NewValueIsHeldInMemoryOnly) {
   const QString value = orvantis::testing::uniqueSecret("vless://new");
   EXPECT_FALSE(QCoro::waitFor(sohranitSekret(context, key, preferences, legacy, value)));
   EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), value);
-  EXPECT_FALSE(QCoro::waitFor(zabytSekret(context, key, preferences, legacy)));
+  EXPECT_TRUE(QCoro::waitFor(zabytSekret(context, key, preferences, legacy))) << "forgetting is all there is to do";
   EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), std::nullopt);
   EXPECT_TRUE(health.degraded());
   EXPECT_THAT(orvantis::testing::filesContaining(orvantis::testing::testHome(), {value}), IsEmpty());

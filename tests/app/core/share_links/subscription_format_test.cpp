@@ -122,6 +122,14 @@ TEST(Subscription, TextOverFourMebibytesIsRefused) {
   EXPECT_EQ(ExpectFailure(text), "subscription is invalid or unsupported");
 }
 
+TEST(Subscription, YamlWithAliasesIsRefused) {
+  // Aliases of aliases let a few hundred bytes name a billion proxies; one
+  // alias is enough to refuse the document. An anchor alone is harmless.
+  const std::string proxy = "{type: ss, server: 192.0.2.7, port: 8388, cipher: aes-128-gcm, password: pw, name: x}";
+  EXPECT_EQ(ExpectFailure("a: &p " + proxy + "\nproxies: [*p]\n"), "subscription is invalid or unsupported");
+  EXPECT_EQ(ParseSubscription("proxies:\n  - &p " + proxy + "\n").size(), 1u);
+}
+
 TEST(Subscription, ReadingStopsAfterAThousandEntries) {
   std::string text;
   for (int i = 0; i < 1200; ++i) text += "trojan://pw" + std::to_string(i) + "@host.example:443\n";

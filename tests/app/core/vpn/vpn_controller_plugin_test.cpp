@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <memory>
+
+#include <unistd.h>
+
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/vpn/plugin_vless_platform.h"
 #include "app/core/vpn/vpn_controller.h"
@@ -31,25 +35,39 @@ QString Subscription(std::uint16_t serverPort) {
       .arg(serverPort);
 }
 
-TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  orvantis::testing::LoopbackHttpServer web("hello through the core");
-  orvantis::testing::LoopbackVlessServer server(folder.path().toStdString());
-  ASSERT_TRUE(server.ready());
+// A VLESS server and a web site on loopback, the real plugin loaded; the
+// preferences in a folder of the test's own.
+class VpnControllerWithThePlugin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(server.ready());
+    QString error;
+    ASSERT_TRUE(host.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH), "TesselVlessPluginRegisterWithRegistrar", &error))
+        << error.toStdString();
+  }
 
+  // The controller, started, its check address the loopback site's.
+  VpnController& start() {
+    vpn = std::make_unique<VpnController>(preferences, platform);
+    QCoro::waitFor(vpn->ready());
+    vpn->setConnectivityCheckUrl(QStringLiteral("http://127.0.0.1:%1/").arg(web.port()));
+    vpn->setSubscription(Subscription(server.port()));
+    return *vpn;
+  }
+
+  QTemporaryDir folder;
+  orvantis::testing::LoopbackHttpServer web{"hello through the core"};
+  orvantis::testing::LoopbackVlessServer server{folder.path().toStdString()};
   host::PluginHost host;
-  QString error;
-  ASSERT_TRUE(host.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH),
-                              "TesselVlessPluginRegisterWithRegistrar", &error))
-      << error.toStdString();
-  PreferencesStore preferences(folder.filePath(QStringLiteral("preferences.json")));
+  PreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
+  PluginVlessPlatform platform{host};
+  std::unique_ptr<VpnController> vpn;
+};
+
+TEST_F(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
   preferences.setString(QStringLiteral("orvantis.windows.mode"), QStringLiteral("proxy"));
-  PluginVlessPlatform platform(host);
-  VpnController vpn(preferences, platform);
-  QCoro::waitFor(vpn.ready());
-  vpn.setConnectivityCheckUrl(QStringLiteral("http://127.0.0.1:%1/").arg(web.port()));
-  vpn.setSubscription(Subscription(server.port()));
+  VpnController& vpn = start();
 
   QCoro::waitFor(vpn.connect());
   ASSERT_EQ(vpn.snapshot().state, VpnState::connecting);
@@ -74,6 +92,22 @@ TEST(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
 
   QCoro::waitFor(vpn.disconnect());
   EXPECT_EQ(vpn.snapshot(), VpnSnapshot::idle());
+}
+
+TEST_F(VpnControllerWithThePlugin, TunnelModeWithoutATunnelConnectsInProxyModeAndSaysSo) {
+  if (geteuid() != 0) GTEST_SKIP() << "tunnel mode is chosen only with administrator rights";
+  VpnController& vpn = start();
+  ASSERT_EQ(vpn.windowsMode(), WindowsMode::tunnel) << "the default for a person with administrator rights";
+
+  QCoro::waitFor(vpn.connect());
+  ASSERT_TRUE(spinUntil([&] { return vpn.snapshot().state == VpnState::on; }, 20s))
+      << vpn.snapshot().errorDetail.value_or(QString()).toStdString();
+  EXPECT_TRUE(vpn.snapshot().proxyFallback);
+  EXPECT_EQ(vpn.effectiveMode(), WindowsMode::proxy);
+  EXPECT_EQ(vpn.windowsMode(), WindowsMode::tunnel) << "the person's choice stays";
+
+  QCoro::waitFor(vpn.disconnect());
+  EXPECT_FALSE(vpn.snapshot().proxyFallback) << "nothing to say while off";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "app/core/foundation/preferences_store.h"
@@ -115,6 +116,7 @@ TEST_F(VpnControllerTest, RefusedConnectsEndIdleWithTheirError) {
     EXPECT_EQ(Now().state, VpnState::off) << c.name;
     EXPECT_EQ(Now().error, c.expected) << c.name;
   }
+  EXPECT_EQ(Now().errorDetail, QStringLiteral("start refused")) << "the plugin's own reason is shown";
 }
 
 TEST_F(VpnControllerTest, ACoreThatCameUpLateIsInitialisedByTheNextConnect) {
@@ -284,10 +286,21 @@ TEST_F(VpnControllerTest, TheSubscriptionIsKeptProtectedAndComesBackAfterARestar
   QCoro::waitFor(controller->select(kBerlin));
   ASSERT_TRUE(spinUntil([&] { return !store.values.isEmpty(); }));
   EXPECT_FALSE(preferences->getString(QStringLiteral("orvantis.subscription.raw")));  // never in the clear
+  QFile file(folder.filePath("preferences.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains(kBerlin.toUtf8())) << "the selection is kept by digest, not by its link";
 
   make();
   ASSERT_EQ(controller->profiles().size(), 2u);
   EXPECT_EQ(QString::fromStdString(controller->selected()->url), kBerlin);
+
+  // A selection an earlier version stored as the link itself moves to its digest.
+  preferences->remove(QStringLiteral("orvantis.server.selectedDigest"));
+  preferences->setString(QStringLiteral("orvantis.server.selected"), kBerlin);
+  make();
+  EXPECT_EQ(QString::fromStdString(controller->selected()->url), kBerlin);
+  EXPECT_EQ(preferences->getString(QStringLiteral("orvantis.server.selected")), std::nullopt);
+  EXPECT_TRUE(preferences->getString(QStringLiteral("orvantis.server.selectedDigest")));
 
   controller->clearSubscription();
   ASSERT_TRUE(spinUntil([&] { return store.values.isEmpty(); }));

@@ -1,4 +1,4 @@
-#include "tests/app/crash_safety/demo_service.h"
+#include "tests/app/outside/demo_service.h"
 
 #include <QFileInfo>
 

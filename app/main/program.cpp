@@ -1,0 +1,133 @@
+#include "app/main/program.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <system_error>
+
+#include "app/core/diagnostics/diagnostics.h"
+#include "app/core/diagnostics_store/initialize_diagnostics.h"
+#include "app/core/foundation/async_helpers.h"
+#include "app/core/foundation/debug_log.h"
+#include "app/core/foundation/quit_on_signals.h"
+#include "app/core/platform/platform_services.h"
+#include "app/core/probes/probe_core.h"
+#include "app/core/recovery/auto_reconnect_controller.h"
+#include "app/core/recovery/auto_server_controller.h"
+#include "app/core/sekrety/secret_context.h"
+#include "app/core/sekrety/storage_health.h"
+#include "app/core/sekrety/storage_migration.h"
+#include "app/core/sekrety/zashchishchennoe_hranilishche.h"
+#include "app/core/vpn/plugin_vless_platform.h"
+
+// The screens' QML modules are linked in statically; whoever builds the program gets them.
+Q_IMPORT_QML_PLUGIN(Orvantis_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Orvantis_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Orvantis_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Orvantis_ServersPlugin)
+
+namespace orvantis::shell {
+namespace {
+
+using std::chrono::seconds;
+
+// The journal attaches within three seconds or later in the background;
+// until then the recorder works in memory and says so.
+QCoro::Task<> attachJournal(QString folder) {
+  const platform::PackageInfo package = platform::packageInfo();
+  auto journal = initializeDiagnostics(Diagnostics::current(), folder, package.version.toStdString(),
+                                       package.buildNumber.toStdString());
+  const Bounded<void> attached = co_await withTimeout(std::move(journal), seconds(3));
+  if (attached.timedOut) Diagnostics::current().setPersistenceFailure(DiagnosticPersistence::setup, true);
+}
+
+// The first screen waits at most three seconds for the migration of
+// protected secrets; it goes on in the background when slower.
+QCoro::Task<> migrateSecrets(sekrety::SecretContext& secrets, PreferencesStore& preferences) {
+  auto migration = sekrety::retryStorageMigration(secrets, preferences);
+  const Bounded<void> migrated = co_await withTimeout(std::move(migration), seconds(3));
+  if (migrated.timedOut) {
+    sekrety::storageHealth().failure(QStringLiteral("startup"), DiagnosticStage::startup,
+                                     std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::timed_out))));
+  }
+}
+
+// Body text in Manrope; the display face is EB Garamond under the name the
+// screens use for it.
+void useProductFonts() {
+  QFont::insertSubstitution(QStringLiteral("CormorantGaramond"), QStringLiteral("EB Garamond"));
+  QFont body(QStringLiteral("Manrope"));
+  body.setPointSizeF(QGuiApplication::font().pointSizeF());
+  QGuiApplication::setFont(body);
+}
+
+}  // namespace
+
+void prepareApplication(QGuiApplication& application) {
+  QGuiApplication::setApplicationName(QStringLiteral("Orvantis"));
+  QGuiApplication::setOrganizationName(QStringLiteral("Orvantis"));
+  useProductFonts();
+  // Ctrl+C or a polite kill tears down in order: proxy restored, core stopped.
+  quitOnStopSignals(application);
+  Diagnostics::current().setPersistenceEnabled(true);
+  // Measurement folders of a run that crashed hold server credentials.
+  probes::purgeLeftoverProbeFolders();
+}
+
+ProgramSetup ProgramSetup::forThisUser() {
+  const QString support = platform::standardFolders().applicationSupport;
+  return {.preferencesFile =
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.json"),
+          .account = AccountSetup::fromBuildSettings(),
+          .russian = QLocale().language() == QLocale::Russian,
+          .journalFolder = support};
+}
+
+bool loadPluginBesideProgram(host::PluginHost& host) {
+  // QLibrary adds the platform's prefix and suffix to the base name.
+  QString loadError;
+  if (host.loadPlugin(QCoreApplication::applicationDirPath() + QStringLiteral("/tessel_vless_windows_plugin"),
+                      "TesselVlessPluginRegisterWithRegistrar", &loadError)) {
+    return true;
+  }
+  debugLine(QStringLiteral("плагин не загрузился: ") + loadError);
+  return false;
+}
+
+Program::Program(host::PluginHost& host, const ProgramSetup& setup,
+                 const std::function<void(PreferencesStore&)>& prepare)
+    : gate_(std::make_unique<BootstrapGate>(setup.russian)) {
+  auto& preferences = scope_.provide(std::make_shared<PreferencesStore>(setup.preferencesFile));
+  if (prepare) prepare(preferences);
+  auto& store = scope_.provide(std::make_shared<sekrety::ZashchishchennoeHranilishche>(host));
+  auto& secrets = scope_.provide(
+      std::make_shared<sekrety::SecretContext>(sekrety::SecretContext{store, sekrety::storageHealth()}));
+  scope_.provide<vpn::VlessPlatform>(std::make_shared<vpn::PluginVlessPlatform>(host));
+  vpn_ = &scope_.get<vpn::VpnController>();
+  auto& account = scope_.provide(std::make_shared<AccountWiring>(setup.account, preferences, secrets, *vpn_));
+  account.startWhenReady(*gate_);
+  screens_ = std::make_unique<ShellScreens>(*gate_, account.controller(), *vpn_,
+                                            scope_.get<recovery::AutoServerController>(),
+                                            scope_.get<recovery::AutoReconnectController>(), setup.account.hosts,
+                                            setup.russian);
+  engine_ = std::make_unique<QQmlApplicationEngine>();
+  // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
+  engine_->addImportPath(QStringLiteral("qrc:/"));
+  engine_->setInitialProperties(screens_->windowProperties());
+  engine_->load(QUrl(QStringLiteral("qrc:/Orvantis/Main/Main.qml")));
+  if (engine_->rootObjects().size() != 1) return;
+  window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+  host.setWindow(window_);
+
+  gate_->run([this, &secrets, &preferences, journal = setup.journalFolder]() -> QCoro::Task<> {
+    if (!journal.isEmpty()) co_await attachJournal(journal);
+    co_await migrateSecrets(secrets, preferences);
+    co_await vpn_->ready();
+  });
+}
+
+}  // namespace orvantis::shell
