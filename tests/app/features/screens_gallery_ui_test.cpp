@@ -1,0 +1,122 @@
+// The screens a person meets first, photographed in English and Russian,
+// light and dark, for whoever reviews how they look: sign-in on a computer
+// without a Secret Service (with its note that the sign-in will not be
+// remembered), home, the server list and the account page. The real program
+// against the local service on loopback; no core is started.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/app/core/sekrety/plugin_secrets.h"
+#include "tests/app/features/person.h"
+#include "tests/app/features/program_setup.h"
+
+namespace orvantis::testing {
+namespace {
+
+struct Look {
+  const char* name;
+  bool russian;
+  bool dark;
+};
+
+// What a desktop in dark mode hands the program.
+QPalette darkPalette() {
+  QPalette palette;
+  palette.setColor(QPalette::Window, QColor(0x20, 0x22, 0x25));
+  palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+  palette.setColor(QPalette::Base, QColor(0x2a, 0x2c, 0x30));
+  palette.setColor(QPalette::AlternateBase, QColor(0x30, 0x33, 0x37));
+  palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+  palette.setColor(QPalette::Button, QColor(0x33, 0x36, 0x3a));
+  palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+  palette.setColor(QPalette::Highlight, QColor(0x4f, 0x8a, 0x6b));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
+  return palette;
+}
+
+class ScreensGalleryUiTest : public ::testing::TestWithParam<Look> {
+ protected:
+  static void SetUpTestSuite() {
+    leaveEverySessionBus();
+    service_ = new DevServiceProcess(ORVANTIS_DEVSERVICE_PROGRAM);
+    folder_ = new QTemporaryDir();
+  }
+  static void TearDownTestSuite() {
+    delete std::exchange(folder_, nullptr);
+    delete std::exchange(service_, nullptr);
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(service_->ready()) << service_->errorOutput().toStdString();
+    QString error;
+    ASSERT_TRUE(host_.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH), "TesselVlessPluginRegisterWithRegistrar", &error))
+        << error.toStdString();
+    QGuiApplication::setPalette(GetParam().dark ? darkPalette() : QPalette());
+    ASSERT_TRUE(shots_.removeRecursively() || !shots_.exists());
+  }
+
+  QString shot(const char* step) const { return shots_.filePath(QLatin1String(step) + QStringLiteral(".png")); }
+
+  static DevServiceProcess* service_;
+  // One installation for every look: one device on the demo account, which
+  // allows only a few.
+  static QTemporaryDir* folder_;
+  host::PluginHost host_;
+  QDir shots_{QStringLiteral(ORVANTIS_SCREENSHOTS "/") + QLatin1String(GetParam().name)};
+};
+
+DevServiceProcess* ScreensGalleryUiTest::service_ = nullptr;
+QTemporaryDir* ScreensGalleryUiTest::folder_ = nullptr;
+
+TEST_P(ScreensGalleryUiTest, FirstScreens) {
+  shell::ProgramSetup setup = programSetupFor(*service_, folder_->path());
+  setup.russian = GetParam().russian;
+  shell::Program program(host_, setup);
+  QQuickWindow* window = program.window();
+  ASSERT_NE(window, nullptr);
+  window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  Person person(*window);
+
+  ASSERT_NE(person.await(QStringLiteral("signInScreen")), nullptr);
+  ASSERT_TRUE(person.type(QStringLiteral("signInEmailField"), QStringLiteral("demo@orvantis.test")));
+  ASSERT_NE(person.await(QStringLiteral("signInStorageNote")), nullptr) << "no Secret Service: the note is shown";
+  EXPECT_TRUE(person.photograph(shot("01-sign-in-not-remembered")));
+  ASSERT_TRUE(person.type(QStringLiteral("signInPasswordField"), QStringLiteral("orvantis-demo-1")));
+  ASSERT_TRUE(person.press(QStringLiteral("signInSubmit")));
+
+  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr) << person.text(QStringLiteral("signInError")).toStdString();
+  EXPECT_TRUE(person.photograph(shot("02-home")));
+  ASSERT_TRUE(person.press(QStringLiteral("nav_servers")));
+  ASSERT_NE(person.await(QStringLiteral("serverGroup_0")), nullptr);
+  EXPECT_TRUE(person.photograph(shot("03-servers")));
+  ASSERT_TRUE(person.press(QStringLiteral("nav_account")));
+  ASSERT_NE(person.await(QStringLiteral("accountSignedInCard")), nullptr);
+  EXPECT_TRUE(person.photograph(shot("04-account")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ScreensGalleryUiTest,
+                         ::testing::Values(Look{"english-light", false, false}, Look{"english-dark", false, true},
+                                           Look{"russian-light", true, false}, Look{"russian-dark", true, true}),
+                         [](const ::testing::TestParamInfo<Look>& look) {
+                           QString name = QString::fromLatin1(look.param.name);
+                           return name.remove(QLatin1Char('-')).toStdString();
+                         });
+
+}  // namespace
+}  // namespace orvantis::testing
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  // The product's fonts and names, as the program has them.
+  orvantis::shell::prepareApplication(app);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
