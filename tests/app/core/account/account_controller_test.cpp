@@ -9,6 +9,7 @@
 #include "app/core/account/group_profile_marker.h"
 #include "app/core/sekrety/sekrety.h"
 #include "tests/app/core/account/account_fixture.h"
+#include "tests/app/core/sekrety/switchable_store.h"
 
 namespace orvantis::testing {
 namespace {
@@ -137,6 +138,27 @@ TEST_F(AccountTest, StartWithoutTheServiceAndWithoutALinkIsUnreachable) {
   settle(run.controller.build());
   ASSERT_EQ(view().phase, AccountView::Phase::data);
   EXPECT_TRUE(view().data.isUnreachableState());
+}
+
+// A keyring that will not answer (locked, broken) is a storage failure: the
+// saved sign-in cannot be read, which is neither signed out nor offline.
+TEST_F(AccountTest, AStoreThatCannotBeReadIsNotAnUnreachableService) {
+  AccountRun& first = start();
+  settle(first.controller.build());
+  ASSERT_TRUE(signIn(first));
+  stop();
+
+  SwitchableStore failing{plugin_->store()};
+  failing.failReads = true;
+  secrets_ = std::make_unique<sekrety::SecretContext>(failing, *health_);
+  AccountRun& second = start();
+  settle(second.controller.build());
+  ASSERT_EQ(view().phase, AccountView::Phase::data);
+  EXPECT_TRUE(view().data.sessionUnreadable);
+  EXPECT_FALSE(view().data.unreachable);
+  EXPECT_FALSE(view().data.isSignedOut()) << "nothing says the person signed out";
+  stop();
+  secrets_ = std::make_unique<sekrety::SecretContext>(plugin_->store(), *health_);
 }
 
 TEST_F(AccountTest, AnUnreachableSubscriptionHostSendsDownloadsToTheMirrorForAMinute) {
