@@ -2,18 +2,10 @@
 #include <ws2tcpip.h>
 
 #include "plugin/platform/loopback_connection.h"
+#include "plugin/platform/win/winsock.h"
 
 namespace orvantis::platform {
 namespace {
-
-// Winsock must be started once per process before any socket call.
-bool WinsockReady() {
-  static const bool ready = [] {
-    WSADATA data{};
-    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  return ready;
-}
 
 bool WaitFor(SOCKET socket, short events, std::chrono::milliseconds timeout) {
   WSAPOLLFD entry{socket, events, 0};
