@@ -1,46 +1,58 @@
 // Prints how long a connect takes until the tunnel is verified: the real
 // plugin starts the real core in proxy mode to a VLESS server on loopback,
-// and the connection counts as up once a request passed through it. Not a
-// test: it asserts nothing.
+// and the connection counts as up once a request passed through it. Its
+// floor: the same core program started alone until it listens, plus one
+// request through it. Not a test: it asserts nothing.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "bench/bare_core.h"
+#include "bench/figures.h"
 #include "bench/loopback_vpn_session.h"
+#include "bench/median.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   orvantis::bench::LoopbackVpnSession session;
-  if (!session.failure().isEmpty()) {
+  const orvantis::testing::LoopbackHttpServer site("ok");
+  const QTemporaryDir folder;
+  if (!session.failure().isEmpty() || !site.listening()) {
     std::fprintf(stderr, "connect_verify_bench: set-up failed: %s\n", session.failure().toStdString().c_str());
     return 1;
   }
-  std::vector<qint64> times;
+  std::vector<double> connects;
+  std::vector<double> floors;
   for (int round = 0; round < kRounds; ++round) {
+    const auto bare =
+        orvantis::bench::runBareCore(ORVANTIS_CORE_PATH, folder.path().toStdString(), session.serverPort(), site.port());
     QElapsedTimer clock;
     clock.start();
     const bool up = session.connectVerified();
     const qint64 elapsed = clock.elapsed();
     QCoro::waitFor(session.controller().disconnect());
-    if (!up) {
-      std::fprintf(stderr, "connect_verify_bench: round %d never reached on\n", round + 1);
+    if (!up || !bare) {
+      std::fprintf(stderr, "connect_verify_bench: round %d: %s\n", round + 1,
+                   up ? "the bare core did not serve" : "never reached on");
       return 1;
     }
-    times.push_back(elapsed);
+    connects.push_back(static_cast<double>(elapsed));
+    floors.push_back(bare->listeningMs + bare->requestMs);
   }
-  std::sort(times.begin(), times.end());
-  std::printf("connect to verified on (proxy mode, loopback): %d rounds, median %lld ms, best %lld ms, worst %lld ms\n",
-              kRounds, static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.front()),
-              static_cast<long long>(times.back()));
+  orvantis::bench::printBesideFloor("connect to verified on (proxy mode, loopback, median)",
+                                    orvantis::bench::median(connects),
+                                    "bare core start to listening + one request", orvantis::bench::median(floors),
+                                    orvantis::bench::Goal::ratio(2.0));
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <memory>
 
 #include "app/core/foundation/preferences_store.h"
@@ -23,6 +24,7 @@ class LoopbackVpnSession {
   // Empty when everything came up; else what did not.
   const QString& failure() const { return failure_; }
   vpn::VpnController& controller() { return *controller_; }
+  std::uint16_t serverPort() const { return server_->port(); }
   // Connects and waits (at most 30 s) for the verified `on`.
   bool connectVerified();
 

@@ -1,6 +1,8 @@
 // Prints how long a full sweep over 100 servers takes: every server measured
 // through its own temporary real core (four at a time) to a VLESS server and
-// a check endpoint on loopback. Not a test: it asserts nothing.
+// a check endpoint on loopback. Its floor: the bare core's start-to-listening
+// time, once per server, divided among the workers. Not a test: it asserts
+// nothing.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,15 +10,34 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/core/probes/delay_probe.h"
 #include "app/core/probes/probe_all.h"
+#include "bench/bare_core.h"
+#include "bench/figures.h"
+#include "bench/median.h"
 #include "tests/app/core/probes/check_endpoint.h"
 #include "tests/app/core/probes/core_fixture.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace {
 
 using namespace orvantis;
+
+constexpr int kFloorRounds = 7;
+
+// The bare core's median start-to-listening time; 0 when it never listened.
+double bareCoreStartMs(const QTemporaryDir& folder, std::uint16_t serverPort) {
+  const testing::LoopbackHttpServer site("ok");
+  std::vector<double> starts;
+  for (int round = 0; round < kFloorRounds; ++round) {
+    const auto run = bench::runBareCore(ORVANTIS_CORE_PATH, folder.path().toStdString(), serverPort, site.port());
+    if (!run) return 0;
+    starts.push_back(run->listeningMs);
+  }
+  return bench::median(starts);
+}
 
 std::vector<catalogue::ServerGroup> catalogueOf(int groups, int perGroup, const std::string& config) {
   std::vector<catalogue::ServerGroup> result;
@@ -68,5 +89,10 @@ int main(int argc, char** argv) {
   if (!delays.empty()) {
     std::printf("probe sweep: measured delay median %d ms, worst %d ms\n", delays[delays.size() / 2], delays.back());
   }
+  const double coreStart = bareCoreStartMs(folder, server.port());
+  bench::printBesideFloor("probe sweep over 100 servers", static_cast<double>(elapsed),
+                          "100 x bare core start to listening / workers",
+                          coreStart * static_cast<double>(results.size()) / probes::kProbeWorkers,
+                          bench::Goal::ratio(2.0));
   return 0;
 }

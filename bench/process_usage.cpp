@@ -24,15 +24,18 @@ QStringList statFields(pid_t process) {
 
 }  // namespace
 
+pid_t parentOf(pid_t process) {
+  const QStringList fields = statFields(process);
+  return fields.size() > 1 ? static_cast<pid_t>(fields[1].toInt()) : 0;
+}
+
 std::vector<pid_t> processTree(pid_t root) {
   std::vector<pid_t> tree{root};
   for (std::size_t at = 0; at < tree.size(); ++at) {
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
       bool number = false;
       const pid_t candidate = entry.toInt(&number);
-      if (!number) continue;
-      const QStringList fields = statFields(candidate);
-      if (fields.size() > 1 && fields[1].toInt() == tree[at]) tree.push_back(candidate);
+      if (number && parentOf(candidate) == tree[at]) tree.push_back(candidate);
     }
   }
   return tree;
@@ -44,11 +47,26 @@ Usage usageOf(pid_t process) {
     if (line.startsWith(QLatin1String("VmRSS:"))) usage.residentKiB = line.mid(6).trimmed().split(QLatin1Char(' '))[0].toLong();
   }
   const QStringList fields = statFields(process);
-  // utime and stime are fields 14 and 15 of the whole line (11 and 12 here).
-  if (fields.size() > 12) {
-    usage.cpuSeconds = (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+  // utime, stime, cutime and cstime are fields 14 to 17 of the whole line (11 to 14 here).
+  if (fields.size() > 14) {
+    const double ticks = fields[11].toDouble() + fields[12].toDouble() + fields[13].toDouble() + fields[14].toDouble();
+    usage.cpuSeconds = ticks / double(sysconf(_SC_CLK_TCK));
   }
   return usage;
+}
+
+Usage usageOf(const std::vector<pid_t>& processes) {
+  Usage total;
+  for (const pid_t process : processes) {
+    const Usage one = usageOf(process);
+    total.residentKiB += one.residentKiB;
+    total.cpuSeconds += one.cpuSeconds;
+  }
+  return total;
+}
+
+QString programOf(pid_t process) {
+  return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(process));
 }
 
 }  // namespace orvantis::bench

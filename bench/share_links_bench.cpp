@@ -1,12 +1,17 @@
 // Prints how long a subscription of 1000 servers takes to parse in each
-// format. Not a test: it asserts nothing and only reports figures.
+// format; the link list beside its floor, the same links read as a plain JSON
+// array of strings. Not a test: it asserts nothing and only reports figures.
 
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/core/share_links/base64.h"
 #include "app/core/share_links/subscription_parser.h"
+#include "bench/figures.h"
 
 namespace {
 
@@ -64,21 +69,42 @@ std::string ConfigArray(int count) {
   return text + "]";
 }
 
-void Measure(const char* name, const std::string& text) {
-  constexpr int kRounds = 20;
-  std::size_t entries = 0;
+constexpr int kRounds = 20;
+
+// Milliseconds per round of `work`, which answers how many entries it read.
+template <typename Work>
+double MillisecondsPerRound(Work work, std::size_t& entries) {
   const auto start = std::chrono::steady_clock::now();
-  for (int round = 0; round < kRounds; ++round) entries = ParseSubscription(text).size();
+  for (int round = 0; round < kRounds; ++round) entries = work();
   const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-  std::printf("parse %-22s %4zu entries, %8zu bytes: %7.2f ms\n", name, entries, text.size(),
-              elapsed.count() / kRounds);
+  return elapsed.count() / kRounds;
+}
+
+double Measure(const char* name, const std::string& text) {
+  std::size_t entries = 0;
+  const double ms = MillisecondsPerRound([&] { return ParseSubscription(text).size(); }, entries);
+  std::printf("parse %-22s %4zu entries, %8zu bytes: %7.2f ms\n", name, entries, text.size(), ms);
+  return ms;
+}
+
+// The same link lines as one JSON array of strings.
+std::string AsJsonArray(const std::string& links) {
+  nlohmann::json array = nlohmann::json::array();
+  std::istringstream lines(links);
+  for (std::string line; std::getline(lines, line);) array.push_back(line);
+  return array.dump();
 }
 
 }  // namespace
 
 int main() {
   const std::string links = LinkList(1000);
-  Measure("1000 links", links);
+  const double linksMs = Measure("1000 links", links);
+  const std::string json = AsJsonArray(links);
+  std::size_t strings = 0;
+  const double jsonMs = MillisecondsPerRound([&] { return nlohmann::json::parse(json).size(); }, strings);
+  orvantis::bench::printBesideFloor("parse 1000 links", linksMs, "the same bytes as a JSON array, nlohmann", jsonMs,
+                                    orvantis::bench::Goal::atMost(20.0));
   Measure("1000 links in Base64", orvantis::links::EncodeBase64(links));
   Measure("1000 YAML proxies", ProxyList(1000));
   Measure("1000 JSON configs", ConfigArray(1000));

@@ -17,8 +17,8 @@ packages=(
   fontconfig fonts-dejavu-core fonts-manrope fonts-ebgaramond
   # Windows plugin build and its tests
   g++-mingw-w64-x86-64-posix wine wine64
-  # the proxy core
-  v2ray
+  # the proxy core, and gRPC for the xray adapter's metrics endpoint (tools/xray-compat)
+  v2ray libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   # desktop, secrets and proxy settings for the tests
   xvfb x11-apps xauth imagemagick libsecret-1-dev libsecret-tools gnome-keyring dbus
   libglib2.0-bin gsettings-desktop-schemas dconf-service

@@ -32,6 +32,24 @@ std::string ApiMember(int port) {
          "\",\n    \"services\": [\"StatsService\"]\n  }";
 }
 
+// The core's metrics endpoint (GET /debug/vars), on loopback only.
+std::string MetricsMember(int port) {
+  return ",\n  \"metrics\": {\n    \"tag\": \"metrics_out\",\n    \"listen\": \"127.0.0.1:" + std::to_string(port) +
+         "\"\n  }";
+}
+
+// The port of a "127.0.0.1:N" listen text; 0 for any other text.
+int LoopbackListenPort(const std::optional<std::string>& listen) {
+  constexpr std::string_view kLoopback = "127.0.0.1:";
+  if (!listen || listen->rfind(kLoopback, 0) != 0) return 0;
+  const std::string port = listen->substr(kLoopback.size());
+  if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return 0;
+  }
+  const int number = std::stoi(port);
+  return number <= 65535 ? number : 0;
+}
+
 int PortOf(const JsonSpan& number) {
   if (number.kind != JsonSpan::Kind::kNumber || number.text.empty() || number.text.size() > 5 ||
       !std::all_of(number.text.begin(), number.text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -82,19 +100,28 @@ std::optional<ProxyConfig> PrepareProxyConfig(std::string_view config, const Por
   if (root->Member("stats") == nullptr) header += kStats;
   if (!header.empty()) edits.push_back({afterBrace, afterBrace, header});
 
+  std::string added;
   if (root->Member("api") == nullptr) {
     int apiPort = kDefaultApiPort;
     if (!ports.isFree(apiPort)) {
       if (const int free = ports.findFree(); free != 0) apiPort = free;
     }
+    added += ApiMember(apiPort);
+    result.apiAddress = "127.0.0.1:" + std::to_string(apiPort);
+  }
+  if (const JsonSpan* metrics = root->Member("metrics"); metrics != nullptr) {
+    result.metricsPort = LoopbackListenPort(metrics->Text("listen"));
+  } else if (const int metricsPort = ports.findFree(); metricsPort != 0) {
+    added += MetricsMember(metricsPort);
+    result.metricsPort = metricsPort;
+  }
+  if (!added.empty()) {
     const JsonSpan* log = root->Member("log");
     const std::size_t at = log != nullptr ? log->end : afterBrace;
-    // Without a log member (impossible after silencing) the member goes first
-    // and needs a trailing comma instead of a leading one.
-    std::string member = ApiMember(apiPort);
-    if (log == nullptr) member = member.substr(1) + ",";
-    edits.push_back({at, at, member});
-    result.apiAddress = "127.0.0.1:" + std::to_string(apiPort);
+    // Without a log member (impossible after silencing) the members go first
+    // and need a trailing comma instead of a leading one.
+    if (log == nullptr) added = added.substr(1) + ",";
+    edits.push_back({at, at, added});
   }
 
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });

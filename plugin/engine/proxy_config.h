@@ -1,7 +1,8 @@
 #pragma once
 // Prepares the application's core configuration for a proxy-mode run: logs
-// off, occupied inbound ports moved to free ones, traffic statistics and the
-// statistics interface added. Only inbound listen ports are ever rewritten —
+// off, occupied inbound ports moved to free ones, traffic statistics, the
+// statistics interface and the metrics endpoint (on a free loopback port)
+// added. Only inbound listen ports are ever rewritten —
 // never a server's port or a DNS port.
 
 #include <functional>
@@ -23,6 +24,7 @@ struct ProxyConfig {
   int socksPort = 0;  // the inbound tagged "in_proxy", else the first SOCKS inbound; 0 when none
   int httpPort = 0;   // the first HTTP inbound; 0 when none
   std::string apiAddress;  // host:port of the statistics interface
+  int metricsPort = 0;     // the loopback port of the metrics endpoint; 0 when there is none
 };
 
 // None when the configuration is not a JSON object.

@@ -193,7 +193,10 @@ void ProxyService::RunV2ray(std::string config, std::promise<bool> ready) {
       std::lock_guard lock(apiMutex_);
       apiClient_ = std::make_shared<ApiClient>(*corePath_, prepared->apiAddress);
     }
-    statsThread_ = std::thread([this] { SampleTraffic(); });
+    statsThread_ = std::thread([this, api = prepared->apiAddress, metricsPort = prepared->metricsPort] {
+      CoreCounters counters(*corePath_, api, metricsPort);
+      SampleTraffic(counters);
+    });
     ready.set_value(true);
     WatchCore(*core);
   } else {
@@ -238,17 +241,11 @@ void ProxyService::WatchCore(platform::ProcessHandle& core) {
   }
 }
 
-void ProxyService::SampleTraffic() {
-  std::shared_ptr<const ApiClient> client;
-  {
-    std::lock_guard lock(apiMutex_);
-    client = apiClient_;
-  }
+void ProxyService::SampleTraffic(CoreCounters& counters) {
   while (serviceActive_) {
     const auto began = std::chrono::steady_clock::now();
-    CounterMap counters;
-    if (client->GetStats(counters)) {
-      const TrafficTotals totals = ProxyTraffic(counters);
+    TrafficTotals totals;
+    if (counters.Read(totals)) {
       std::lock_guard lock(trafficMutex_);
       totals_ = totals;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Proxy mode: the core runs as a child with the prepared configuration, the
 // user's system proxy points at its local inbounds, and its traffic counters
-// are sampled once a second.
+// are sampled once a second (see CoreCounters).
 //
 // `Start` answers only once the core runs, its inbounds accept connections
 // and the system proxy is set (or the system has no proxy settings to set);
@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "plugin/engine/api_client.h"
+#include "plugin/engine/core_counters.h"
 #include "plugin/engine/proxy_config.h"
 #include "plugin/engine/system_proxy_guard.h"
 #include "plugin/frame/plugin_services.h"
@@ -61,7 +62,7 @@ class ProxyService {
   void RunV2ray(std::string config, std::promise<bool> ready);
   bool WaitUntilServing(platform::ProcessHandle& core, const ProxyConfig& prepared);
   void WatchCore(platform::ProcessHandle& core);
-  void SampleTraffic();
+  void SampleTraffic(CoreCounters& counters);
   // Sleeps until `deadline` or until the run is stopped; false when stopped.
   bool SleepUntil(std::chrono::steady_clock::time_point deadline);
 

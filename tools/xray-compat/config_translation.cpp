@@ -1,9 +1,10 @@
 #include "tools/xray-compat/config_translation.h"
 
+#include "tools/xray-compat/listen_address.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -101,31 +102,6 @@ void TranslateOutbound(Json& outbound) {
   });
 }
 
-struct ListenAddress {
-  std::string host;
-  int port = 0;
-};
-
-// "127.0.0.1:10085" or "[::1]:10085".
-ListenAddress ParseListen(const std::string& listen) {
-  const auto colon = listen.rfind(':');
-  if (colon == std::string::npos || colon == 0) {
-    throw UntranslatableConfig("api.listen \"" + listen + "\" is not HOST:PORT");
-  }
-  ListenAddress address;
-  address.host = listen.substr(0, colon);
-  if (address.host.size() > 2 && address.host.front() == '[' && address.host.back() == ']') {
-    address.host = address.host.substr(1, address.host.size() - 2);
-  }
-  const std::string_view port = std::string_view(listen).substr(colon + 1);
-  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), address.port);
-  if (port.empty() || error != std::errc() || end != port.data() + port.size() ||
-      address.port < 1 || address.port > 65535) {
-    throw UntranslatableConfig("api.listen \"" + listen + "\" has no valid port");
-  }
-  return address;
-}
-
 void MoveApiListenerToInbound(Json& config) {
   auto api = config.find("api");
   if (api == config.end() || !api->is_object() || !api->contains("listen")) {
@@ -134,7 +110,7 @@ void MoveApiListenerToInbound(Json& config) {
   if (!(*api)["listen"].is_string() || !api->contains("tag") || !(*api)["tag"].is_string()) {
     throw UntranslatableConfig("api.listen needs a string address and a string api.tag");
   }
-  const ListenAddress address = ParseListen((*api)["listen"].get<std::string>());
+  const ListenAddress address = ParseListen((*api)["listen"].get<std::string>(), "api.listen");
   const Json tag = (*api)["tag"];
   api->erase("listen");
 
@@ -185,6 +161,7 @@ Json TranslateConfig(Json config) {
   ForEachObject(config, "inbounds", TranslateInbound);
   ForEachObject(config, "outbounds", TranslateOutbound);
   MoveApiListenerToInbound(config);
+  config.erase("metrics");
   return config;
 }
 

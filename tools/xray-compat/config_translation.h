@@ -5,6 +5,8 @@
 // - `api.listen` "H:P": v2ray's api has no listener of its own, so the api
 //   gets a dokodemo-door inbound on H:P under the api's tag and a routing
 //   rule, placed first, that sends that inbound to the api.
+// - `metrics`: v2ray 4.34 has no metrics endpoint; the adapter serves it
+//   itself (see metrics_plan.h), so the member is left out.
 // - dropped because v2ray 4.34 lacks the feature: `log.dnsLog`, VLESS users'
 //   `flow`, sniffing's `routeOnly`, tlsSettings' `fingerprint`, and sniffing
 //   destOverride values other than "http" and "tls" (v2ray refuses "quic"

@@ -70,7 +70,8 @@ void FeedInput(int fd, const std::string& text) {
   close(fd);
 }
 
-CoreEnd SuperviseCore(const std::vector<std::string>& argv, const std::string& input) {
+CoreEnd SuperviseCore(const std::vector<std::string>& argv, const std::string& input,
+                      const std::function<void()>& started) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -94,6 +95,7 @@ CoreEnd SuperviseCore(const std::vector<std::string>& argv, const std::string& i
   if (core == 0) ExecCore(args.data(), supervisor, pipeEnds);
   close(pipeEnds[0]);
   FeedInput(pipeEnds[1], input);
+  if (started) started();
 
   const sigset_t held = HeldSignals();
   const timespec parent_check{0, kParentCheckNanoseconds};

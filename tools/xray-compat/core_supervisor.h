@@ -6,6 +6,7 @@
 // core when its own parent dies (the parent being killed must not leave a
 // core running).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,11 @@ struct CoreEnd {
 void HoldCoreSignals();
 
 // Starts argv (argv[0] a full path) with `input` as its standard input and
-// waits for it to end. A core that cannot be started ends with exit code 127
-// after a message on stderr.
-CoreEnd SuperviseCore(const std::vector<std::string>& argv, const std::string& input);
+// waits for it to end; `started`, when given, runs once the core was started
+// and fed. A core that cannot be started ends with exit code 127 after a
+// message on stderr.
+CoreEnd SuperviseCore(const std::vector<std::string>& argv, const std::string& input,
+                      const std::function<void()>& started = {});
 
 // Ends this process the way the core ended: same exit code, or same signal.
 [[noreturn]] void EndLikeCore(const CoreEnd& end);

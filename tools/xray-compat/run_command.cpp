@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +12,8 @@
 #include "tools/xray-compat/commands.h"
 #include "tools/xray-compat/config_translation.h"
 #include "tools/xray-compat/core_supervisor.h"
+#include "tools/xray-compat/metrics_plan.h"
+#include "tools/xray-compat/metrics_server.h"
 #include "tools/xray-compat/v2ray_paths.h"
 
 namespace orvantis::xray_compat {
@@ -37,9 +41,12 @@ int RunConfigCommand(const RunConfig& command) {
     return 1;
   }
   std::string translated;
+  std::optional<MetricsPlan> metrics;
   try {
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    translated = TranslateConfig(nlohmann::ordered_json::parse(text)).dump(2);
+    nlohmann::ordered_json config = nlohmann::ordered_json::parse(text);
+    metrics = ReadMetricsPlan(config);
+    translated = TranslateConfig(std::move(config)).dump(2);
   } catch (const std::exception& error) {
     // A parse error, a member of the wrong type, or a feature v2ray lacks.
     std::cerr << "xray: cannot use the configuration " << command.path << ": " << error.what() << "\n";
@@ -47,7 +54,15 @@ int RunConfigCommand(const RunConfig& command) {
   }
   PointAssetsWhereXrayWould();
 
-  EndLikeCore(SuperviseCore({kV2rayPath, "-config", "stdin:"}, translated));
+  // Bound before the core starts, so its port is taken as xray's would be;
+  // served only after the fork, so no thread of it is running across one.
+  std::unique_ptr<MetricsServer> server = metrics ? MetricsServer::Listen(*metrics) : nullptr;
+  if (metrics && !server) return 1;
+  const CoreEnd end = SuperviseCore({kV2rayPath, "-config", "stdin:"}, translated, [&server] {
+    if (server) server->Serve();
+  });
+  server.reset();
+  EndLikeCore(end);
 }
 
 }  // namespace orvantis::xray_compat

@@ -2,18 +2,10 @@
 #include <ws2tcpip.h>
 
 #include "plugin/platform/loopback_ports.h"
+#include "plugin/platform/win/winsock.h"
 
 namespace orvantis::platform {
 namespace {
-
-// Winsock must be started once per process before any socket call.
-bool WinsockReady() {
-  static const bool ready = [] {
-    WSADATA data{};
-    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  return ready;
-}
 
 sockaddr_in Loopback(int port) {
   sockaddr_in address{};
@@ -38,6 +30,14 @@ class Socket {
 };
 
 }  // namespace
+
+bool WinsockReady() {
+  static const bool ready = [] {
+    WSADATA data{};
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return ready;
+}
 
 bool IsPortFree(int port) {
   Socket socket;

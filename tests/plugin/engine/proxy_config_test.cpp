@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "plugin/engine/json_spans.h"
 
@@ -79,6 +81,32 @@ TEST(PrepareProxyConfig, KeepsAnExistingInterfaceAndMovesABusyDefault) {
   const std::optional<ProxyConfig> moved = PrepareProxyConfig(kAppConfig, FakePorts({10085}));
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->apiAddress, "127.0.0.1:20000");
+}
+
+TEST(PrepareProxyConfig, GivesTheCoreALoopbackMetricsEndpointUnlessItHasOne) {
+  struct Case {
+    const char* name;
+    std::string config;
+    int metricsPort;
+    std::optional<std::string> listen;  // the metrics listen text in the result
+  };
+  const std::vector<Case> cases = {
+      {"none: a free port", kAppConfig, 20000, "127.0.0.1:20000"},
+      {"a loopback one is used", R"({"metrics":{"listen":"127.0.0.1:9090"}})", 9090, "127.0.0.1:9090"},
+      {"one without listen", R"({"metrics":{"tag":"m"}})", 0, std::nullopt},
+      {"one on another host", R"({"metrics":{"listen":"0.0.0.0:9090"}})", 0, "0.0.0.0:9090"},
+      {"one with a port out of range", R"({"metrics":{"listen":"127.0.0.1:70000"}})", 0, "127.0.0.1:70000"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ProxyConfig> prepared = PrepareProxyConfig(c.config, FakePorts({}));
+    ASSERT_TRUE(prepared) << c.name;
+    EXPECT_EQ(prepared->metricsPort, c.metricsPort) << c.name;
+    const std::optional<JsonSpan> root = ParseJsonSpans(prepared->text);
+    ASSERT_TRUE(root) << c.name << "\n" << prepared->text;
+    const JsonSpan* metrics = root->Member("metrics");
+    ASSERT_NE(metrics, nullptr) << c.name;
+    EXPECT_EQ(metrics->Text("listen"), c.listen) << c.name;
+  }
 }
 
 TEST(PrepareProxyConfig, SocksInboundWithoutTagAndRefusedTexts) {

@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"api": {"tag": "api", "services": ["HandlerService", "StatsService"]}, "routing": {"rules": []}})",
             R"({"api": {"tag": "api", "services": ["HandlerService", "StatsService"]}, "routing": {"rules": []}})"},
         TranslationCase{
+            "MetricsIsLeftToTheAdapter",
+            R"({"metrics": {"tag": "metrics_out", "listen": "127.0.0.1:11111"}, "stats": {}})",
+            R"({"stats": {}})"},
+        TranslationCase{
             "DnsLogIsDropped",
             R"({"log": {"access": "none", "dnsLog": true, "loglevel": "none"}})",
             R"({"log": {"access": "none", "loglevel": "none"}})"},

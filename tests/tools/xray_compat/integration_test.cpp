@@ -104,6 +104,31 @@ std::map<std::string, std::int64_t> CountersByName(const std::string& stats_json
   return counters;
 }
 
+// One answer read from a kept connection: status and body (framed by Content-Length).
+struct HttpAnswer {
+  int status = 0;
+  std::string body;
+};
+
+std::optional<HttpAnswer> Ask(int connection, const std::string& path) {
+  if (!SendAll(connection, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) return std::nullopt;
+  std::string head;
+  while (head.size() < 4 || head.compare(head.size() - 4, 4, "\r\n\r\n") != 0) {
+    const auto byte = ReadExactly(connection, 1);
+    if (!byte) return std::nullopt;
+    head += *byte;
+  }
+  std::smatch status;
+  std::smatch length;
+  if (!std::regex_search(head, status, std::regex(R"(^HTTP/1\.1 (\d{3}) )")) ||
+      !std::regex_search(head, length, std::regex(R"(Content-Length: (\d+)\r\n)"))) {
+    return std::nullopt;
+  }
+  const auto body = ReadExactly(connection, std::stoul(length[1].str()));
+  if (!body) return std::nullopt;
+  return HttpAnswer{std::stoi(status[1].str()), *body};
+}
+
 class XrayCompat : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -183,6 +208,49 @@ TEST_F(XrayCompat, CarriesTrafficThroughBothInboundsAndReportsItsStats) {
     EXPECT_GT(counters["outbound>>>proxy>>>traffic>>>downlink"], 0) << run->out;
     EXPECT_GT(counters["inbound>>>in_http>>>traffic>>>downlink"], 0) << run->out;
   }
+}
+
+TEST_F(XrayCompat, ServesXraysMetricsEndpointFromV2raysCountersOnAKeptConnection) {
+  LoopbackHttpServer site("counted\n");
+  LoopbackVlessServer server(configs_.path());
+  ASSERT_TRUE(site.listening());
+  ASSERT_TRUE(server.ready());
+  const ClientPorts ports;
+  const std::uint16_t metrics_port = FreeLoopbackPort();
+  Json config = XrayClientConfig(ports, server.port());
+  config["metrics"] = {{"tag", "metrics_out"}, {"listen", "127.0.0.1:" + std::to_string(metrics_port)}};
+  const auto adapter = StartAdapter(config);
+  for (std::uint16_t port : {ports.socks, ports.api, metrics_port}) {
+    ASSERT_TRUE(WaitForLoopbackListener(port, kWait)) << "nothing listens on " << port;
+  }
+  const UniqueFd metrics = ConnectLoopback(metrics_port);
+  ASSERT_TRUE(metrics.valid());
+  auto proxy_downlink = [&]() -> std::optional<std::int64_t> {
+    const auto answer = Ask(metrics.get(), "/debug/vars");
+    if (!answer || answer->status != 200) return std::nullopt;
+    const Json vars = Json::parse(answer->body);
+    return vars.at("stats").at("outbound").at("proxy").at("downlink").get<std::int64_t>();
+  };
+  const auto before = proxy_downlink();
+  ASSERT_TRUE(before.has_value());
+
+  const std::string host = "127.0.0.1:" + std::to_string(site.port());
+  for (int request = 0; request < 2; ++request) {
+    const UniqueFd via_http = ConnectLoopback(ports.http);
+    ASSERT_TRUE(via_http.valid());
+    ASSERT_EQ(HttpGetBody(via_http.get(), "http://" + host + "/", host), "counted\n");
+    // Asked again on the same connection: the counters follow the traffic.
+    const auto after = proxy_downlink();
+    ASSERT_TRUE(after.has_value()) << "request " << request;
+    EXPECT_GT(*after, *before) << "request " << request;
+  }
+  const auto elsewhere = Ask(metrics.get(), "/debug/pprof");
+  ASSERT_TRUE(elsewhere.has_value());
+  EXPECT_EQ(elsewhere->status, 404);
+  // Inbound counters are served too.
+  const auto vars = Ask(metrics.get(), "/debug/vars");
+  ASSERT_TRUE(vars.has_value());
+  EXPECT_GT(Json::parse(vars->body)["stats"]["inbound"]["in_http"]["downlink"].get<std::int64_t>(), 0);
 }
 
 TEST_F(XrayCompat, SigtermStopsTheCoreAndNoCopyOfTheConfigurationIsOnDisk) {
