@@ -1,6 +1,7 @@
 // Subscription downloads: /{code} on the subscription host and /sub/{code}
 // on the CDN host. Only the application's client with its device headers is
-// served; each new device takes one of the subscription's device slots.
+// served, with no Content-Type; each new device takes one of the
+// subscription's device slots.
 
 #include <algorithm>
 #include <regex>
@@ -50,6 +51,8 @@ HttpResponse download(ServiceState& state, const RouteCall& call) {
   if (call.request.header("user-agent").value_or("").rfind("orvantis/", 0) != 0) {
     return detailAnswer(403, "Unsupported client");
   }
+  // The service's download front refuses a GET that claims a body.
+  if (call.request.header("content-type")) return detailAnswer(400, "Downloads take no Content-Type");
   const auto headers = deviceHeaders(call.request);
   if (!headers) return detailAnswer(400, "Device headers required");
   SubscriptionEntry* subscription = state.data.subscription(call.params.at("code"));
