@@ -19,7 +19,7 @@ account::SubscriptionDownload::Setup downloadSetup(const AccountSetup& setup, Pr
           .importable = [servers](const QString& text) {
             return catalogue::canImportSubscription(text.toStdString(), servers);
           },
-          .apiPrefersCdn = [&api] { return api.onCdnRoute() || api.preferCdnForDownloads(); }};
+          .api = &api};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/core/account/subscription_links.h"
 #include "app/core/api/api_error.h"
+#include "app/core/api/orvantis_api.h"
 #include "app/core/api/transport_error.h"
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/security_boundaries/url_policy.h"
@@ -52,7 +53,7 @@ QCoro::Task<std::optional<QString>> SubscriptionDownload::fetch(QString url, con
   const std::optional<QString> mirror = subscriptionViaCdn(url, setup_.hosts);
   std::vector<QString> candidates{url};
   if (mirror) {
-    const bool cdnFirst = window_.preferCdn() || (setup_.apiPrefersCdn && setup_.apiPrefersCdn());
+    const bool cdnFirst = window_.preferCdn() || (setup_.api != nullptr && setup_.api->preferCdnForDownloads());
     candidates = cdnFirst ? std::vector<QString>{*mirror, url} : std::vector<QString>{url, *mirror};
   }
   for (const QString& candidate : candidates) {

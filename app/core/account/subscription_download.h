@@ -15,6 +15,10 @@
 #include "app/core/api/cdn_fallback_window.h"
 #include "app/core/security_boundaries/service_hosts.h"
 
+namespace orvantis::api {
+class OrvantisApi;
+}
+
 namespace orvantis::account {
 
 inline constexpr qint64 kSubscriptionBodyLimit = 16 * 1024 * 1024;
@@ -27,8 +31,10 @@ class SubscriptionDownload {
     HeaderList identity;
     // Whether a text would give servers.
     std::function<bool(const QString&)> importable;
-    // Whether the API client currently prefers its CDN route.
-    std::function<bool()> apiPrefersCdn;
+    // The API client: a failure of the primary host within its last minute
+    // sends downloads to the mirror first too. Its staying on the CDN route
+    // afterwards says nothing about the subscription host.
+    const api::OrvantisApi* api = nullptr;
     api::CdnFallbackWindow::Clock clock{};
   };
 

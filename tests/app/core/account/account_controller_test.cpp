@@ -161,6 +161,24 @@ TEST_F(AccountTest, AnUnreachableSubscriptionHostSendsDownloadsToTheMirrorForAMi
   EXPECT_EQ(journal(), std::vector<std::string>{kDownload}) << "after the minute: the link itself";
 }
 
+TEST_F(AccountTest, TheApiStayingOnTheCdnRouteSendsDownloadsToTheMirrorOnlyForAMinute) {
+  AccountRun& run = start();
+  settle(run.controller.build());
+  // A reset, not a refused port: the start-up load left a kept-alive connection.
+  setFaults(R"([{"host": "primary", "reset": true}])");
+  ASSERT_TRUE(signIn(run));
+  ASSERT_TRUE(run.api.onCdnRoute());
+  EXPECT_EQ(count(kMirrorDownload), 1) << "the primary host failed just now: the mirror first";
+  EXPECT_EQ(count(kDownload), 0);
+
+  ASSERT_TRUE(ServiceControl(*service_).reset());
+  now_ += seconds(61);
+  settle(run.controller.refresh());
+  ASSERT_TRUE(run.api.onCdnRoute()) << "the API keeps its route for the run";
+  EXPECT_EQ(count(kDownload), 1) << "a minute later the link itself comes first";
+  EXPECT_EQ(count(kMirrorDownload), 0);
+}
+
 TEST_F(AccountTest, GroupMemberKeepsVerifiedGroupServersOnlyWhileTheirMarkerHolds) {
   AccountRun& first = start();
   settle(first.controller.build());

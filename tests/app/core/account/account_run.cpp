@@ -25,7 +25,7 @@ account::SubscriptionDownload::Setup downloadSetup(const api::ApiSettings& setti
           .importable = [servers](const QString& text) {
             return catalogue::canImportSubscription(text.toStdString(), servers);
           },
-          .apiPrefersCdn = [&api] { return api.onCdnRoute() || api.preferCdnForDownloads(); },
+          .api = &api,
           .clock = [now] { return *now; }};
 }
 
