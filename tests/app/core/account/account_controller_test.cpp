@@ -98,6 +98,27 @@ TEST_F(AccountTest, BareCodeSignsInByLinkAndTheLinkOutlivesTheSession) {
   EXPECT_TRUE(settle(second.gate.wait(seconds(0))));
 }
 
+TEST_F(AccountTest, SignUpGivesTheReferralFlagOnlyWhenTheServiceSaysIt) {
+  const struct {
+    std::optional<QString> code;
+    std::optional<bool> applied;
+  } cases[] = {{QStringLiteral("FRIEND-2026"), true}, {QStringLiteral("NOBODY-0000"), false}, {std::nullopt, std::nullopt}};
+  AccountRun& run = start();
+  settle(run.controller.build());
+  for (const auto& testCase : cases) {
+    const api::RegistrationForm form{
+        .email = QStringLiteral("signup-%1-%2@orvantis.test")
+                     .arg(QDateTime::currentMSecsSinceEpoch())
+                     .arg(testCase.applied.has_value() ? int(*testCase.applied) : 2),
+        .password = QStringLiteral("long-enough-1"),
+        .referralCode = testCase.code,
+        .legalAccepted = true};
+    EXPECT_EQ(settle(run.controller.signUp(form)), testCase.applied) << testCase.code.value_or("no code").toStdString();
+    ASSERT_TRUE(view().data.user);
+    settle(run.controller.signOut());
+  }
+}
+
 TEST_F(AccountTest, UnusableLinksAreRefusedBeforeAnyRequest) {
   AccountRun& run = start();
   settle(run.controller.build());
