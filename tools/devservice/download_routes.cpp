@@ -3,8 +3,8 @@
 // served, with no Content-Type; each new device takes one of the
 // subscription's device slots.
 
+#include <QString>
 #include <algorithm>
-#include <regex>
 
 #include "tools/devservice/json_answers.h"
 #include "tools/devservice/routes.h"
@@ -20,12 +20,17 @@ struct DeviceHeaders {
   std::string model;
 };
 
+// A header's text as UTF-8, whatever bytes came: the device list is JSON.
+std::string headerText(const HttpRequest& request, std::string_view name) {
+  return QString::fromUtf8(QByteArray::fromStdString(request.header(name).value_or(""))).toStdString();
+}
+
+// Every header must be there; the id may have any shape (installations of
+// older versions made theirs differently and keep it).
 std::optional<DeviceHeaders> deviceHeaders(const HttpRequest& request) {
-  static const std::regex hwidPattern("^[A-Za-z0-9_-]{22}$");
-  DeviceHeaders headers{request.header("x-hwid").value_or(""), request.header("x-device-os").value_or(""),
-                        request.header("x-ver-os").value_or(""), request.header("x-device-model").value_or("")};
-  if (!std::regex_match(headers.hwid, hwidPattern) || headers.os.empty() || headers.osVersion.empty() ||
-      headers.model.empty()) {
+  DeviceHeaders headers{headerText(request, "x-hwid"), headerText(request, "x-device-os"),
+                        headerText(request, "x-ver-os"), headerText(request, "x-device-model")};
+  if (headers.hwid.empty() || headers.os.empty() || headers.osVersion.empty() || headers.model.empty()) {
     return std::nullopt;
   }
   return headers;

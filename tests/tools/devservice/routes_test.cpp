@@ -93,7 +93,9 @@ TEST_F(DevServiceRoutes, SubscriptionDownloadNeedsTheClientAndItsDeviceHeaders) 
       {"foreign user agent", "subscription", std::string("/") + kDemoCode,
        with(deviceHeaders(), "User-Agent", "curl/8.0"), 403},
       {"no hwid", "subscription", std::string("/") + kDemoCode, without(deviceHeaders(), "x-hwid"), 400},
-      {"short hwid", "subscription", std::string("/") + kDemoCode, with(deviceHeaders(), "x-hwid", "abc"), 400},
+      {"hwid of an older shape", "subscription", std::string("/") + kDemoCode,
+       with(deviceHeaders(), "x-hwid", "2f1c6a9e-legacy"), 200},
+      {"empty hwid", "subscription", std::string("/") + kDemoCode, with(deviceHeaders(), "x-hwid", ""), 400},
       {"no os", "subscription", std::string("/") + kDemoCode, without(deviceHeaders(), "x-device-os"), 400},
       {"no os version", "subscription", std::string("/") + kDemoCode, without(deviceHeaders(), "x-ver-os"), 400},
       {"no model", "subscription", std::string("/") + kDemoCode, without(deviceHeaders(), "x-device-model"), 400},
@@ -138,6 +140,24 @@ TEST_F(DevServiceRoutes, DownloadsTakeDeviceSlotsUpToTheLimit) {
   ASSERT_TRUE(listed.is_array());
   EXPECT_EQ(listed.size(), static_cast<std::size_t>(limit));
   EXPECT_EQ(listed[0].value("platform", ""), "Windows");
+}
+
+TEST_F(DevServiceRoutes, DeviceListShowsTheNamesAsTheDeviceSentThem) {
+  const QByteArray cookies = signIn("demo@orvantis.test", "orvantis-demo-1");
+  const QByteArray model = QStringLiteral("Рабочий ноутбук").toUtf8();
+  ASSERT_EQ(client_->send("GET", url("cdn", std::string("/sub/") + kDemoCode), {},
+                          with(with(deviceHeaders("Hw1dOfTheTestMachine01"), "x-device-model", model), "x-ver-os",
+                               "Debian GNU/Linux 12 (bookworm)"))
+                .status,
+            200);
+  const auto listed = client_->send("GET", api("primary", "/subscription/devices"), {}, {{"Cookie", cookies}}).json();
+  bool found = false;
+  for (const auto& device : listed["devices"]) {
+    if (device.value("device_model", "") != model.toStdString()) continue;
+    found = true;
+    EXPECT_EQ(device.value("os_version", ""), "Debian GNU/Linux 12 (bookworm)");
+  }
+  EXPECT_TRUE(found) << listed.dump();
 }
 
 TEST_F(DevServiceRoutes, SubscriptionAnswerPointsAtTheSubscriptionHost) {

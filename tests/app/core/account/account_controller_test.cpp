@@ -52,6 +52,9 @@ TEST_F(AccountTest, SignedInAccountFillsTheServersAndSurvivesARestart) {
   EXPECT_FALSE(state.subscriptionUnavailable);
   ASSERT_TRUE(state.devices);
   EXPECT_EQ(state.devices->currentCount, 1) << "the download registered this device by its headers";
+  ASSERT_EQ(state.devices->devices.size(), 1u);
+  EXPECT_EQ(state.devices->devices[0].deviceModel, QString::fromUtf8(kSuiteComputerName)) << "named as its owner did";
+  EXPECT_EQ(state.devices->devices[0].osVersion, QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
   EXPECT_EQ(state.groupPreviewStatus, account::GroupPreviewStatus::loaded);
   EXPECT_EQ(servers(), 3u);
   EXPECT_EQ(count(kDownload), 1);

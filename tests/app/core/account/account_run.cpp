@@ -21,7 +21,8 @@ account::SubscriptionDownload::Setup downloadSetup(const api::ApiSettings& setti
   preferences.setString(QString::fromLatin1(account::kHwidPreference), QString::fromLatin1(kSuiteHwid));
   return {.settings = settings,
           .hosts = hosts,
-          .identity = account::deviceIdentityHeaders(preferences, {"Debian", "12", "test-box"}),
+          .identity = account::deviceIdentityHeaders(
+              preferences, {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), {}, QString::fromUtf8(kSuiteComputerName)}),
           .importable = [servers](const QString& text) {
             return catalogue::canImportSubscription(text.toStdString(), servers);
           },
