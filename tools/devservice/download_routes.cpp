@@ -1,7 +1,7 @@
-// Subscription downloads: /{code} on the subscription host and /sub/{code}
-// on the CDN host. Only the application's client with its device headers is
-// served, with no Content-Type; each new device takes one of the
-// subscription's device slots.
+// Subscription downloads: /{code} on the subscription host, /sub/{code} on
+// the CDN host and group profiles as /g/{code} on the profiles host. Only the
+// application's client with its device headers is served, with no
+// Content-Type; each new device takes one of the subscription's device slots.
 
 #include <QString>
 #include <algorithm>
@@ -80,6 +80,7 @@ void addDownloadRoutes(Router& router, ServiceState& state) {
   const RouteHandler handler = [&state](const RouteCall& call) { return download(state, call); };
   router.add({"GET", "/{code}", {HostRole::subscription}, handler});
   router.add({"GET", "/sub/{code}", {HostRole::cdn}, handler});
+  router.add({"GET", "/g/{code}", {HostRole::profiles}, handler});
 }
 
 }  // namespace orvantis::devservice

@@ -9,7 +9,7 @@
 #include "app/core/api/orvantis_api.h"
 #include "app/core/api/transport_error.h"
 #include "app/core/diagnostics/diagnostics.h"
-#include "app/core/security_boundaries/url_policy.h"
+#include "app/core/security_boundaries/served_link.h"
 
 namespace orvantis::account {
 namespace {
@@ -45,8 +45,9 @@ SubscriptionDownload::SubscriptionDownload(Setup setup)
 }
 
 QCoro::Task<std::optional<QString>> SubscriptionDownload::fetch(QString url, const api::CancelToken* cancel) {
-  // The service names the link; only a link on its own hosts is fetched.
-  if (!security::UrlPolicy::subscription(url, setup_.hosts)) {
+  // The service names the link, on whatever host it keeps the profile; a
+  // local address would turn the download against this machine's network.
+  if (!security::servedLinkAllowed(url, setup_.localServiceHosts)) {
     note(DiagnosticCode::rejected, DiagnosticRoute::unknown);
     co_return std::nullopt;
   }

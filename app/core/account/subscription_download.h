@@ -1,10 +1,12 @@
 #pragma once
-// Downloads a subscription text from the link the service gave, or from its
-// CDN mirror when the subscription host cannot be reached: a separate HTTPS
-// client (8 s to connect, 12 s to answer), the device identity headers, no
-// redirects, at most 16 MiB. A text counts only when it gives servers.
+// Downloads a subscription text from the link the service gave, as given
+// (never a local address), or from its CDN mirror when the subscription host
+// cannot be reached: a separate HTTPS client (8 s to connect, 12 s to
+// answer), the device identity headers, no redirects, at most 16 MiB. A text
+// counts only when it gives servers.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -28,6 +30,8 @@ class SubscriptionDownload {
   struct Setup {
     api::ApiSettings settings;  // trust; the time-outs of downloads are fixed
     security::ServiceHosts hosts;
+    // Host names a link may name although local (security::localServiceHosts).
+    QStringList localServiceHosts;
     HeaderList identity;
     // Whether a text would give servers.
     std::function<bool(const QString&)> importable;

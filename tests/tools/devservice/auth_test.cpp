@@ -69,7 +69,7 @@ DevServiceProcess* DevServiceAuth::service_ = nullptr;
 
 TEST_F(DevServiceAuth, StartLineNamesEveryHostTheCaAndTheKeys) {
   const auto& line = service_->startLine();
-  for (const char* host : {"primary", "subscription", "control"}) {
+  for (const char* host : {"primary", "subscription", "profiles", "control"}) {
     EXPECT_EQ(line.value(host, "").rfind("127.0.0.1:", 0), 0u) << host;
   }
   EXPECT_EQ(line.value("cdn", "").rfind("127.0.0.2:", 0), 0u);

@@ -172,6 +172,21 @@ TEST_F(DevServiceRoutes, SubscriptionAnswerPointsAtTheSubscriptionHost) {
   EXPECT_EQ(none.status, 404);
 }
 
+TEST_F(DevServiceRoutes, GroupProfileLivesOnTheProfilesHost) {
+  const QByteArray cookies = signIn("member@orvantis.test", "orvantis-member-1");
+  const HttpResult profile = client_->send("GET", api("primary", "/subscription/group/profile"), {}, {{"Cookie", cookies}});
+  ASSERT_EQ(profile.status, 200);
+  const std::string link = profile.json().value("subscription_url", "");
+  ASSERT_EQ(link.rfind(url("profiles", "/g/"), 0), 0u) << link;
+  const HttpResult text = client_->send("GET", link, {}, deviceHeaders());
+  EXPECT_EQ(text.status, 200);
+  EXPECT_TRUE(text.body.startsWith("vless://")) << text.body.toStdString();
+  const std::string code = link.substr(url("profiles", "/g/").size());
+  EXPECT_EQ(client_->send("GET", url("subscription", "/" + code), {}, deviceHeaders()).status, 200)
+      << "the same profile is a subscription like any other";
+  EXPECT_EQ(client_->send("GET", url("profiles", "/" + code), {}, deviceHeaders()).status, 404);
+}
+
 TEST_F(DevServiceRoutes, GroupAnswersAgreeBetweenGroupAndDevices) {
   const struct {
     const char* email;

@@ -18,6 +18,7 @@ using std::chrono::seconds;
 
 constexpr const char* kDownload = "subscription GET /{code}";
 constexpr const char* kMirrorDownload = "cdn GET /sub/{code}";
+constexpr const char* kProfileDownload = "profiles GET /g/{code}";
 
 bool signIn(AccountRun& run, const char* email = kDemoEmail, const char* password = kDemoPassword) {
   return settle(run.controller.signIn(QString::fromLatin1(email), QString::fromLatin1(password)));
@@ -211,10 +212,11 @@ TEST_F(AccountTest, GroupMemberKeepsVerifiedGroupServersOnlyWhileTheirMarkerHold
   EXPECT_EQ(view().data.group->status(), groups::GroupReadStatus::active);
   EXPECT_FALSE(view().data.subscriptionUnavailable);
   EXPECT_EQ(servers(), 1u) << "the group's profile";
+  EXPECT_EQ(count(kProfileDownload), 1) << "fetched on its own host, as the service named it";
   ASSERT_TRUE(first.preferences.getString(QString::fromLatin1(account::kGroupProfileMarkerPreference)));
   stop();
 
-  setFaults(R"([{"host": "subscription", "refuse": true}, {"host": "cdn", "refuse": true}])");
+  setFaults(R"([{"host": "profiles", "refuse": true}])");
   AccountRun& second = start();
   settle(second.controller.build());
   EXPECT_TRUE(view().data.subscriptionUnavailable);

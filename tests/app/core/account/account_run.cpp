@@ -2,6 +2,7 @@
 
 #include "app/core/account/device_identity.h"
 #include "app/core/catalogue/parse_profiles.h"
+#include "app/core/security_boundaries/served_link.h"
 #include "tests/app/core/api/settle.h"
 
 namespace orvantis::testing {
@@ -21,6 +22,7 @@ account::SubscriptionDownload::Setup downloadSetup(const api::ApiSettings& setti
   preferences.setString(QString::fromLatin1(account::kHwidPreference), QString::fromLatin1(kSuiteHwid));
   return {.settings = settings,
           .hosts = hosts,
+          .localServiceHosts = security::localServiceHosts(hosts, settings.primaryHost),
           .identity = account::deviceIdentityHeaders(
               preferences, {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), {}, QString::fromUtf8(kSuiteComputerName)}),
           .importable = [servers](const QString& text) {
