@@ -3,6 +3,7 @@
 #include "app/core/account/device_identity.h"
 #include "app/core/catalogue/parse_profiles.h"
 #include "app/core/platform/platform_services.h"
+#include "app/core/security_boundaries/served_link.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/main/bootstrap_gate.h"
 
@@ -15,11 +16,12 @@ account::SubscriptionDownload::Setup downloadSetup(const AccountSetup& setup, Pr
   const catalogue::ServiceHosts servers{setup.settings.primaryHost, setup.settings.cdnHost};
   return {.settings = setup.settings,
           .hosts = setup.hosts,
+          .localServiceHosts = security::localServiceHosts(setup.hosts, setup.settings.primaryHost),
           .identity = account::deviceIdentityHeaders(preferences, platform::deviceInfo()),
           .importable = [servers](const QString& text) {
             return catalogue::canImportSubscription(text.toStdString(), servers);
           },
-          .apiPrefersCdn = [&api] { return api.onCdnRoute() || api.preferCdnForDownloads(); }};
+          .api = &api};
 }
 
 }  // namespace

@@ -59,10 +59,14 @@ HttpResponse registerAccount(ServiceState& state, const Json& body) {
   account.name = textMember(body, "name").value_or("");
   state.data.accounts.push_back(account);
 
+  // The flag answers a code; without one the service says nothing about it.
   const auto referral = textMember(body, "referral_code");
-  const auto& codes = state.data.referralCodes;
-  const bool applied = referral && std::find(codes.begin(), codes.end(), *referral) != codes.end();
-  return withSession(state, account.id, jsonAnswer(201, Json{{"referral_applied", applied}}));
+  Json answer = Json::object();
+  if (referral) {
+    const auto& codes = state.data.referralCodes;
+    answer["referral_applied"] = std::find(codes.begin(), codes.end(), *referral) != codes.end();
+  }
+  return withSession(state, account.id, jsonAnswer(201, answer));
 }
 
 HttpResponse rotateSession(ServiceState& state, const std::string& refreshToken) {

@@ -34,12 +34,14 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
       line.data = value;
     } else if (option == "--faults") {
       line.faults = value;
-    } else if (option == "--primary" || option == "--cdn" || option == "--subscription" || option == "--control") {
+    } else if (option == "--primary" || option == "--cdn" || option == "--subscription" || option == "--profiles" ||
+               option == "--control") {
       const auto address = parseListenAddress(value);
       if (!address) return "not HOST:PORT: " + value;
       (option == "--primary"        ? line.primary
        : option == "--cdn"          ? line.cdn
        : option == "--subscription" ? line.subscription
+       : option == "--profiles"     ? line.profiles
                                     : line.control) = *address;
     } else if (option == "--server") {
       const std::size_t equals = value.find('=');

@@ -23,6 +23,7 @@ struct CommandLine {
   ListenAddress primary{"127.0.0.1", 0};
   ListenAddress cdn{"127.0.0.2", 0};
   ListenAddress subscription{"127.0.0.1", 0};
+  ListenAddress profiles{"127.0.0.1", 0};
   ListenAddress control{"127.0.0.1", 0};
   std::map<std::string, int> serverPorts;  // --server NAME=PORT
 };
@@ -30,7 +31,7 @@ struct CommandLine {
 inline constexpr const char* kUsage =
     "usage: orvantis_devservice --state-dir DIR [--data FILE] [--faults FILE]\n"
     "         [--primary 127.0.0.1:PORT] [--cdn 127.0.0.2:PORT] [--subscription 127.0.0.1:PORT]\n"
-    "         [--control 127.0.0.1:PORT] [--server NAME=PORT]...\n"
+    "         [--profiles 127.0.0.1:PORT] [--control 127.0.0.1:PORT] [--server NAME=PORT]...\n"
     "PORT 0 picks a free port; the chosen ones are printed in the start line.\n";
 
 // The parsed line, or the reason it was refused.

@@ -1,9 +1,10 @@
-// Subscription downloads: /{code} on the subscription host and /sub/{code}
-// on the CDN host. Only the application's client with its device headers is
-// served; each new device takes one of the subscription's device slots.
+// Subscription downloads: /{code} on the subscription host, /sub/{code} on
+// the CDN host and group profiles as /g/{code} on the profiles host. Only the
+// application's client with its device headers is served, with no
+// Content-Type; each new device takes one of the subscription's device slots.
 
+#include <QString>
 #include <algorithm>
-#include <regex>
 
 #include "tools/devservice/json_answers.h"
 #include "tools/devservice/routes.h"
@@ -19,12 +20,17 @@ struct DeviceHeaders {
   std::string model;
 };
 
+// A header's text as UTF-8, whatever bytes came: the device list is JSON.
+std::string headerText(const HttpRequest& request, std::string_view name) {
+  return QString::fromUtf8(QByteArray::fromStdString(request.header(name).value_or(""))).toStdString();
+}
+
+// Every header must be there; the id may have any shape (installations of
+// older versions made theirs differently and keep it).
 std::optional<DeviceHeaders> deviceHeaders(const HttpRequest& request) {
-  static const std::regex hwidPattern("^[A-Za-z0-9_-]{22}$");
-  DeviceHeaders headers{request.header("x-hwid").value_or(""), request.header("x-device-os").value_or(""),
-                        request.header("x-ver-os").value_or(""), request.header("x-device-model").value_or("")};
-  if (!std::regex_match(headers.hwid, hwidPattern) || headers.os.empty() || headers.osVersion.empty() ||
-      headers.model.empty()) {
+  DeviceHeaders headers{headerText(request, "x-hwid"), headerText(request, "x-device-os"),
+                        headerText(request, "x-ver-os"), headerText(request, "x-device-model")};
+  if (headers.hwid.empty() || headers.os.empty() || headers.osVersion.empty() || headers.model.empty()) {
     return std::nullopt;
   }
   return headers;
@@ -50,6 +56,8 @@ HttpResponse download(ServiceState& state, const RouteCall& call) {
   if (call.request.header("user-agent").value_or("").rfind("orvantis/", 0) != 0) {
     return detailAnswer(403, "Unsupported client");
   }
+  // The service's download front refuses a GET that claims a body.
+  if (call.request.header("content-type")) return detailAnswer(400, "Downloads take no Content-Type");
   const auto headers = deviceHeaders(call.request);
   if (!headers) return detailAnswer(400, "Device headers required");
   SubscriptionEntry* subscription = state.data.subscription(call.params.at("code"));
@@ -72,6 +80,7 @@ void addDownloadRoutes(Router& router, ServiceState& state) {
   const RouteHandler handler = [&state](const RouteCall& call) { return download(state, call); };
   router.add({"GET", "/{code}", {HostRole::subscription}, handler});
   router.add({"GET", "/sub/{code}", {HostRole::cdn}, handler});
+  router.add({"GET", "/g/{code}", {HostRole::profiles}, handler});
 }
 
 }  // namespace orvantis::devservice

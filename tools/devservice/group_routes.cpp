@@ -109,7 +109,7 @@ void addReadRoutes(Router& router, ServiceState& state) {
                 if (group == nullptr || group->status != "active" || !group->profile) {
                   return detailAnswer(404, "No group profile");
                 }
-                return jsonAnswer(200, Json{{"subscription_url", state.url(HostRole::subscription, "/" + *group->profile)}});
+                return jsonAnswer(200, Json{{"subscription_url", state.url(HostRole::profiles, "/g/" + *group->profile)}});
               })});
   router.add({"GET", apiPath("/groups/invitations/mine"), kApiHosts,
               readable(state, [&state](const RouteCall&, AccountEntry& account) {

@@ -38,7 +38,9 @@ std::string dataText(const devservice::CommandLine& line) {
 
 std::vector<std::string> certificateNames(const devservice::CommandLine& line, const devservice::ServiceData& data) {
   std::vector<std::string> names = {"127.0.0.1", "127.0.0.2"};
-  for (const auto* address : {&line.primary, &line.cdn, &line.subscription, &line.control}) names.push_back(address->host);
+  for (const auto* address : {&line.primary, &line.cdn, &line.subscription, &line.profiles, &line.control}) {
+    names.push_back(address->host);
+  }
   names.insert(names.end(), data.certificateNames.begin(), data.certificateNames.end());
   std::vector<std::string> unique;
   for (const std::string& name : names) {
@@ -72,6 +74,7 @@ int run(const devservice::CommandLine& line) {
   const std::map<HostRole, devservice::ListenAddress> addresses = {{HostRole::primary, line.primary},
                                                                    {HostRole::cdn, line.cdn},
                                                                    {HostRole::subscription, line.subscription},
+                                                                   {HostRole::profiles, line.profiles},
                                                                    {HostRole::control, line.control}};
   for (const auto& [role, address] : addresses) {
     if (!QHostAddress(QString::fromStdString(address.host)).isLoopback()) {
@@ -123,6 +126,7 @@ int run(const devservice::CommandLine& line) {
       {"primary", state.authorities.at(HostRole::primary)},
       {"cdn", state.authorities.at(HostRole::cdn)},
       {"subscription", state.authorities.at(HostRole::subscription)},
+      {"profiles", state.authorities.at(HostRole::profiles)},
       {"control", state.authorities.at(HostRole::control)},
       {"ca", keys.caCertificate.string()},
       {"sealing_public_key", devservice::encodeBase64Url(devservice::rawPublicKey(keys.sealing.get()))},

@@ -1,5 +1,7 @@
 #include "tools/devservice/update_manifest.h"
 
+#include <QString>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -24,8 +26,21 @@ std::vector<std::uint8_t> signEd25519(EVP_PKEY* key, const std::string& message)
 }  // namespace
 
 std::string canonicalJson(const nlohmann::ordered_json& value) {
-  // The plain json type keeps object keys in a sorted map and dumps compactly.
-  return nlohmann::json::parse(value.dump()).dump();
+  if (value.is_array()) {
+    std::string list = "[";
+    for (const auto& element : value) list += (list.size() > 1 ? "," : "") + canonicalJson(element);
+    return list + "]";
+  }
+  if (!value.is_object()) return value.dump();
+  // Keyed by UTF-16: its order differs from UTF-8's (and so from the plain
+  // json type's sorted map) for keys beyond U+FFFF against U+E000..U+FFFF.
+  std::map<std::u16string, std::string> members;
+  for (const auto& [key, member] : value.items()) {
+    members[QString::fromStdString(key).toStdU16String()] = nlohmann::json(key).dump() + ":" + canonicalJson(member);
+  }
+  std::string object = "{";
+  for (const auto& member : members) object += (object.size() > 1 ? "," : "") + member.second;
+  return object + "}";
 }
 
 std::optional<std::string> signedUpdateManifest(const ServiceState& state) {
@@ -37,7 +52,7 @@ std::optional<std::string> signedUpdateManifest(const ServiceState& state) {
   if (update.contains("windows")) {
     nlohmann::ordered_json entry = update.at("windows");
     if (entry.contains("path")) {
-      entry["url"] = state.url(HostRole::primary, entry.at("path").get<std::string>());
+      entry["url"] = state.url(HostRole::cdn, entry.at("path").get<std::string>());
       entry.erase("path");
     }
     manifest["windows"] = entry;

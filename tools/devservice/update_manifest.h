@@ -1,7 +1,9 @@
 #pragma once
 // The update manifest: the published entry, signed with Ed25519 over the
-// canonical JSON form (keys sorted, no white space) of the manifest without
-// its signature.
+// canonical JSON form of the manifest without its signature: object keys
+// sorted by UTF-16 code units, no white space, everything else in its plain
+// JSON encoding. The installer link is on the CDN host, which the client's
+// update policy accepts whatever the site's domain is.
 
 #include <optional>
 #include <string>

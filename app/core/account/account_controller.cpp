@@ -239,7 +239,7 @@ QCoro::Task<std::optional<bool>> AccountController::signUp(api::RegistrationForm
   };
   const bool done = co_await _perform(action, std::move(token), {});
   if (!done) co_return std::nullopt;
-  co_return referral->value_or(false);
+  co_return *referral;
 }
 
 QCoro::Task<bool> AccountController::signInWithSubscription(QString text, Token token) {

@@ -60,7 +60,8 @@ class AccountController : public QObject {
   QCoro::Task<> build();
   QCoro::Task<> refresh();
   QCoro::Task<bool> signIn(QString email, QString password, Token token = {});
-  // The service's referral flag; none when the operation failed.
+  // The service's referral flag; none when the operation failed or the
+  // service did not say (a sign-up without a code).
   QCoro::Task<std::optional<bool>> signUp(api::RegistrationForm form, Token token = {});
   // Throws the format error "пустая ссылка подписки" for an unusable input;
   // otherwise whether the link was installed.

@@ -2,7 +2,6 @@
 
 #include <QHostInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSysInfo>
 #include <array>
 
@@ -12,9 +11,10 @@ namespace orvantis::account {
 namespace {
 
 QString installationId(PreferencesStore& preferences) {
-  static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9_-]{22}$"));
   const QString key = QString::fromLatin1(kHwidPreference);
-  if (const auto kept = preferences.getString(key); kept && shape.match(*kept).hasMatch()) return *kept;
+  // An id of an older shape is still this device's: a new one would take
+  // another of the plan's device slots.
+  if (const auto kept = preferences.getString(key); kept && !kept->isEmpty()) return *kept;
   std::array<quint32, 4> words{};
   QRandomGenerator::system()->fillRange(words.data(), words.size());
   const QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
@@ -34,14 +34,14 @@ QByteArray operatingSystemName() {
 #endif
 }
 
-// Header values are single-line Latin-1 text in practice; anything else is
-// dropped rather than sent half-encoded.
+// One line of UTF-8: a computer may be named in any script, and the service
+// shows the name as given. Only control characters cannot go in a header.
 QByteArray headerValue(const QString& text) {
-  QByteArray value;
+  QString value;
   for (const QChar c : text.simplified()) {
-    if (c.unicode() >= 0x20 && c.unicode() < 0x7f) value.append(char(c.unicode()));
+    if (!c.isNonCharacter() && c.category() != QChar::Other_Control) value.append(c);
   }
-  return value.trimmed();
+  return value.trimmed().toUtf8();
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ HeaderList deviceIdentityHeaders(PreferencesStore& preferences, const platform::
   if (versionValue.isEmpty()) versionValue = headerValue(QSysInfo::prettyProductName());
   QByteArray modelValue = headerValue(model);
   if (modelValue.isEmpty()) modelValue = QByteArrayLiteral("unknown");
-  return {{"x-hwid", installationId(preferences).toLatin1()},
+  return {{"x-hwid", installationId(preferences).toUtf8()},
           {"x-device-os", operatingSystemName()},
           {"x-ver-os", versionValue},
           {"x-device-model", modelValue}};

@@ -18,9 +18,9 @@ inline constexpr const char* kHwidPreference = "orvantis.device.hwid";
 
 using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 
-// x-hwid, x-device-os, x-ver-os and x-device-model. The installation id (16
-// random bytes, unpadded base64url) is made on first use and kept in the
-// preferences; a kept value of another shape is replaced.
+// x-hwid, x-device-os, x-ver-os and x-device-model (UTF-8). The installation
+// id (16 random bytes, unpadded base64url) is made on first use and kept in
+// the preferences; a kept value is sent whatever its shape.
 HeaderList deviceIdentityHeaders(PreferencesStore& preferences, const platform::DeviceInfo& device);
 
 }  // namespace orvantis::account

@@ -6,9 +6,10 @@
 
 #include "app/core/account/subscription_links.h"
 #include "app/core/api/api_error.h"
+#include "app/core/api/orvantis_api.h"
 #include "app/core/api/transport_error.h"
 #include "app/core/diagnostics/diagnostics.h"
-#include "app/core/security_boundaries/url_policy.h"
+#include "app/core/security_boundaries/served_link.h"
 
 namespace orvantis::account {
 namespace {
@@ -44,15 +45,16 @@ SubscriptionDownload::SubscriptionDownload(Setup setup)
 }
 
 QCoro::Task<std::optional<QString>> SubscriptionDownload::fetch(QString url, const api::CancelToken* cancel) {
-  // The service names the link; only a link on its own hosts is fetched.
-  if (!security::UrlPolicy::subscription(url, setup_.hosts)) {
+  // The service names the link, on whatever host it keeps the profile; a
+  // local address would turn the download against this machine's network.
+  if (!security::servedLinkAllowed(url, setup_.localServiceHosts)) {
     note(DiagnosticCode::rejected, DiagnosticRoute::unknown);
     co_return std::nullopt;
   }
   const std::optional<QString> mirror = subscriptionViaCdn(url, setup_.hosts);
   std::vector<QString> candidates{url};
   if (mirror) {
-    const bool cdnFirst = window_.preferCdn() || (setup_.apiPrefersCdn && setup_.apiPrefersCdn());
+    const bool cdnFirst = window_.preferCdn() || (setup_.api != nullptr && setup_.api->preferCdnForDownloads());
     candidates = cdnFirst ? std::vector<QString>{*mirror, url} : std::vector<QString>{url, *mirror};
   }
   for (const QString& candidate : candidates) {

@@ -1,10 +1,12 @@
 #pragma once
-// Downloads a subscription text from the link the service gave, or from its
-// CDN mirror when the subscription host cannot be reached: a separate HTTPS
-// client (8 s to connect, 12 s to answer), the device identity headers, no
-// redirects, at most 16 MiB. A text counts only when it gives servers.
+// Downloads a subscription text from the link the service gave, as given
+// (never a local address), or from its CDN mirror when the subscription host
+// cannot be reached: a separate HTTPS client (8 s to connect, 12 s to
+// answer), the device identity headers, no redirects, at most 16 MiB. A text
+// counts only when it gives servers.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -15,6 +17,10 @@
 #include "app/core/api/cdn_fallback_window.h"
 #include "app/core/security_boundaries/service_hosts.h"
 
+namespace orvantis::api {
+class OrvantisApi;
+}
+
 namespace orvantis::account {
 
 inline constexpr qint64 kSubscriptionBodyLimit = 16 * 1024 * 1024;
@@ -24,11 +30,15 @@ class SubscriptionDownload {
   struct Setup {
     api::ApiSettings settings;  // trust; the time-outs of downloads are fixed
     security::ServiceHosts hosts;
+    // Host names a link may name although local (security::localServiceHosts).
+    QStringList localServiceHosts;
     HeaderList identity;
     // Whether a text would give servers.
     std::function<bool(const QString&)> importable;
-    // Whether the API client currently prefers its CDN route.
-    std::function<bool()> apiPrefersCdn;
+    // The API client: a failure of the primary host within its last minute
+    // sends downloads to the mirror first too. Its staying on the CDN route
+    // afterwards says nothing about the subscription host.
+    const api::OrvantisApi* api = nullptr;
     api::CdnFallbackWindow::Clock clock{};
   };
 

@@ -39,7 +39,7 @@ QCoro::Task<ApiExchange> ApiTransport::send(ApiRequest request, const CancelToke
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
   networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-  networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+  if (!request.contentType.isEmpty()) networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
   if (!request.cookieHeader.isEmpty()) networkRequest.setRawHeader("Cookie", request.cookieHeader);
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
 

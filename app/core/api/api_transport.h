@@ -26,6 +26,9 @@ struct ApiRequest {
   QByteArray cookieHeader{};
   // Further headers, e.g. the device identity of subscription downloads.
   QList<std::pair<QByteArray, QByteArray>> headers{};
+  // Sent only when set: the API speaks JSON, a download sends no body and
+  // the service refuses a download that claims one.
+  QByteArray contentType{};
 };
 
 struct ApiExchange {

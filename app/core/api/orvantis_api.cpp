@@ -171,7 +171,12 @@ QCoro::Task<std::optional<nlohmann::json>> OrvantisApi::_sendUnless404(QString p
 QCoro::Task<ApiExchange> OrvantisApi::_exchange(QUrl url, const SendOptions& options) {
   const LoadedCookies cookies = co_await _loadCookies(url);
   const QByteArray body = options.body ? QByteArray::fromStdString(options.body->dump()) : QByteArray();
-  auto sending = transport_->send({options.method, url, body, cookies.header}, options.cancel);
+  ApiRequest request{.method = options.method,
+                     .url = url,
+                     .body = body,
+                     .cookieHeader = cookies.header,
+                     .contentType = QByteArrayLiteral("application/json")};
+  auto sending = transport_->send(std::move(request), options.cancel);
   ApiExchange exchange = co_await std::move(sending);
   // A redirect's or another origin's cookies are never the session's.
   const bool redirect = exchange.status >= 300 && exchange.status <= 399;

@@ -15,7 +15,8 @@ OrvantisSubscription OrvantisSubscription::fromJson(const nlohmann::json& answer
   subscription.trafficLimit = optionalTruncated(answer, "traffic_limit").value_or(0);
   subscription.deviceLimit = optionalInteger(answer, "device_limit").value_or(0);
   subscription.isTrial = boolOr(answer, "is_trial", false);
-  subscription.usedTrafficBytes = optionalTruncated(answer, "used_traffic_bytes");
+  // Unlike the limit, a used amount that is not a whole number is not one at all.
+  subscription.usedTrafficBytes = optionalInteger(answer, "used_traffic_bytes");
   return subscription;
 }
 

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 namespace orvantis::platform {
 namespace {
@@ -26,11 +25,6 @@ Folders standardFolders() {
 
 PackageInfo packageInfo() {
   return PackageInfo{QStringLiteral(ORVANTIS_VERSION), QStringLiteral(ORVANTIS_BUILD_NUMBER)};
-}
-
-DeviceInfo deviceInfo() {
-  return DeviceInfo{QSysInfo::prettyProductName(), QSysInfo::productVersion(),
-                    QSysInfo::machineHostName()};
 }
 
 Clipboard& systemClipboard() {

@@ -20,13 +20,14 @@ struct PackageInfo {
 };
 
 struct DeviceInfo {
-  QString productName;     // the operating system's name
-  QString displayVersion;  // its version as people know it
-  QString computerName;
+  QString productName;     // the operating system's name ("Windows 11 Pro", "Debian GNU/Linux 12 (bookworm)")
+  QString displayVersion;  // its version as people know it ("23H2"); empty when the name says it
+  QString computerName;    // as its owner named it, any script
 };
 
 Folders standardFolders();
 PackageInfo packageInfo();
+// One implementation per system (device_info_windows.cpp, device_info_posix.cpp).
 DeviceInfo deviceInfo();
 
 class Clipboard {

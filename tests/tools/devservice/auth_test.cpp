@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "tests/tools/devservice/devservice_process.h"
 #include "tests/tools/devservice/test_sealer.h"
@@ -68,7 +69,7 @@ DevServiceProcess* DevServiceAuth::service_ = nullptr;
 
 TEST_F(DevServiceAuth, StartLineNamesEveryHostTheCaAndTheKeys) {
   const auto& line = service_->startLine();
-  for (const char* host : {"primary", "subscription", "control"}) {
+  for (const char* host : {"primary", "subscription", "profiles", "control"}) {
     EXPECT_EQ(line.value(host, "").rfind("127.0.0.1:", 0), 0u) << host;
   }
   EXPECT_EQ(line.value("cdn", "").rfind("127.0.0.2:", 0), 0u);
@@ -275,6 +276,32 @@ TEST_F(DevServiceAuth, SealedRegistrationCreatesAnAccountThatCanSignIn) {
   EXPECT_EQ(me("cdn", cookieHeader(created)).json().value("is_email_verified", true), false);
   EXPECT_EQ(sealed("cdn", sealedPayload("register", now(), randomNonce(), body)).status, 409);
   EXPECT_EQ(client_->send("POST", api("primary", "/auth/login"), loginBody(email, "long-enough-1")).status, 200);
+}
+
+TEST_F(DevServiceAuth, RegistrationSpeaksOfTheReferralOnlyWhenACodeCameWithIt) {
+  const struct {
+    const char* name;
+    std::optional<const char*> code;
+    nlohmann::json applied;  // null: the member is absent
+  } cases[] = {
+      {"known code", "FRIEND-2026", true},
+      {"unknown code", "NOBODY-0000", false},
+      {"no code", std::nullopt, nullptr},
+  };
+  for (const auto& testCase : cases) {
+    nlohmann::json body = {{"email", "referral-" + randomNonce().substr(0, 8) + "@orvantis.test"},
+                           {"password", "long-enough-1"},
+                           {"terms_accepted", true},
+                           {"privacy_acknowledged", true},
+                           {"legal_version", "2026-09-28-draft"}};
+    if (testCase.code) body["referral_code"] = *testCase.code;
+    const HttpResult created =
+        client_->send("POST", api("primary", "/auth/register"), QByteArray::fromStdString(body.dump()));
+    ASSERT_EQ(created.status, 201) << testCase.name << ": " << created.body.toStdString();
+    const nlohmann::json answer = created.json();
+    EXPECT_EQ(answer.contains("referral_applied"), !testCase.applied.is_null()) << testCase.name;
+    if (!testCase.applied.is_null()) EXPECT_EQ(answer["referral_applied"], testCase.applied) << testCase.name;
+  }
 }
 
 }  // namespace

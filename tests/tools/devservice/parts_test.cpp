@@ -1,5 +1,6 @@
 // The service's pieces on their own: request parsing, opening sealed tokens
-// made by the client-side sealer, replay defence, fault rules, routing.
+// made by the client-side sealer, replay defence, fault rules, routing, the
+// canonical form the update manifest is signed over.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,27 @@
 #include "tools/devservice/router.h"
 #include "tools/devservice/sealed_envelope.h"
 #include "tools/devservice/sealed_freshness.h"
+#include "tools/devservice/update_manifest.h"
 
 namespace orvantis::devservice {
 namespace {
+
+TEST(CanonicalJson, SortsKeysByUtf16CodeUnitsAtEveryDepth) {
+  const struct {
+    const char* document;
+    const char* canonical;
+  } cases[] = {
+      {R"({"b": 1, "a": [true, null, 1.5, "x y"]})", R"({"a":[true,null,1.5,"x y"],"b":1})"},
+      {R"({"z": {"d": {}, "c": []}, "Z": 0})", R"({"Z":0,"z":{"c":[],"d":{}}})"},
+      {R"([{"b": 1, "a": 2}, "\u00e9\n"])", "[{\"a\":2,\"b\":1},\"\xC3\xA9\\n\"]"},
+      // U+1F600 is the surrogate pair D83D DE00: before U+FB01 in UTF-16,
+      // after it in UTF-8.
+      {"{\"\xEF\xAC\x81\":1,\"\xF0\x9F\x98\x80\":2}", "{\"\xF0\x9F\x98\x80\":2,\"\xEF\xAC\x81\":1}"},
+  };
+  for (const auto& testCase : cases) {
+    EXPECT_EQ(canonicalJson(nlohmann::ordered_json::parse(testCase.document)), testCase.canonical) << testCase.document;
+  }
+}
 
 TEST(HttpRequestParser, TakesRequestsSplitAnywhereAndKeepsPipelinedOnes) {
   const std::string wire =

@@ -3,8 +3,12 @@
 // telemetry, and the faults switched on through the control host.
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <memory>
+
+#include "app/core/security_boundaries/canonical_json.h"
+#include "app/core/security_boundaries/url_policy.h"
 
 #include "tests/tools/devservice/devservice_process.h"
 #include "tests/tools/devservice/trusted_client.h"
@@ -93,10 +97,16 @@ TEST_F(DevServiceRoutes, SubscriptionDownloadNeedsTheClientAndItsDeviceHeaders) 
       {"foreign user agent", "subscription", std::string("/") + kDemoCode,
        with(deviceHeaders(), "User-Agent", "curl/8.0"), 403},
       {"no hwid", "subscription", std::string("/") + kDemoCode, without(deviceHeaders(), "x-hwid"), 400},
-      {"short hwid", "subscription", std::string("/") + kDemoCode, with(deviceHeaders(), "x-hwid", "abc"), 400},
+      {"hwid of an older shape", "subscription", std::string("/") + kDemoCode,
+       with(deviceHeaders(), "x-hwid", "2f1c6a9e-legacy"), 200},
+      {"empty hwid", "subscription", std::string("/") + kDemoCode, with(deviceHeaders(), "x-hwid", ""), 400},
       {"no os", "subscription", std::string("/") + kDemoCode, without(deviceHeaders(), "x-device-os"), 400},
       {"no os version", "subscription", std::string("/") + kDemoCode, without(deviceHeaders(), "x-ver-os"), 400},
       {"no model", "subscription", std::string("/") + kDemoCode, without(deviceHeaders(), "x-device-model"), 400},
+      {"with a content type", "subscription", std::string("/") + kDemoCode,
+       with(deviceHeaders(), "Content-Type", "application/json"), 400},
+      {"mirror with a content type", "cdn", std::string("/sub/") + kDemoCode,
+       with(deviceHeaders(), "Content-Type", "text/plain"), 400},
       {"unknown code", "subscription", "/no-such-code", deviceHeaders(), 404},
       {"expired subscription", "subscription", "/expired-H2cN5sYb", deviceHeaders(), 403},
       {"code on the wrong host", "primary", std::string("/") + kDemoCode, deviceHeaders(), 404},
@@ -136,6 +146,24 @@ TEST_F(DevServiceRoutes, DownloadsTakeDeviceSlotsUpToTheLimit) {
   EXPECT_EQ(listed[0].value("platform", ""), "Windows");
 }
 
+TEST_F(DevServiceRoutes, DeviceListShowsTheNamesAsTheDeviceSentThem) {
+  const QByteArray cookies = signIn("demo@orvantis.test", "orvantis-demo-1");
+  const QByteArray model = QStringLiteral("Рабочий ноутбук").toUtf8();
+  ASSERT_EQ(client_->send("GET", url("cdn", std::string("/sub/") + kDemoCode), {},
+                          with(with(deviceHeaders("Hw1dOfTheTestMachine01"), "x-device-model", model), "x-ver-os",
+                               "Debian GNU/Linux 12 (bookworm)"))
+                .status,
+            200);
+  const auto listed = client_->send("GET", api("primary", "/subscription/devices"), {}, {{"Cookie", cookies}}).json();
+  bool found = false;
+  for (const auto& device : listed["devices"]) {
+    if (device.value("device_model", "") != model.toStdString()) continue;
+    found = true;
+    EXPECT_EQ(device.value("os_version", ""), "Debian GNU/Linux 12 (bookworm)");
+  }
+  EXPECT_TRUE(found) << listed.dump();
+}
+
 TEST_F(DevServiceRoutes, SubscriptionAnswerPointsAtTheSubscriptionHost) {
   const HttpResult demo =
       client_->send("GET", api("primary", "/subscription/current"), {}, {{"Cookie", signIn("demo@orvantis.test", "orvantis-demo-1")}});
@@ -146,6 +174,21 @@ TEST_F(DevServiceRoutes, SubscriptionAnswerPointsAtTheSubscriptionHost) {
   const HttpResult none = client_->send("GET", api("primary", "/subscription/current"), {},
                                         {{"Cookie", signIn("owner@orvantis.test", "orvantis-owner-1")}});
   EXPECT_EQ(none.status, 404);
+}
+
+TEST_F(DevServiceRoutes, GroupProfileLivesOnTheProfilesHost) {
+  const QByteArray cookies = signIn("member@orvantis.test", "orvantis-member-1");
+  const HttpResult profile = client_->send("GET", api("primary", "/subscription/group/profile"), {}, {{"Cookie", cookies}});
+  ASSERT_EQ(profile.status, 200);
+  const std::string link = profile.json().value("subscription_url", "");
+  ASSERT_EQ(link.rfind(url("profiles", "/g/"), 0), 0u) << link;
+  const HttpResult text = client_->send("GET", link, {}, deviceHeaders());
+  EXPECT_EQ(text.status, 200);
+  EXPECT_TRUE(text.body.startsWith("vless://")) << text.body.toStdString();
+  const std::string code = link.substr(url("profiles", "/g/").size());
+  EXPECT_EQ(client_->send("GET", url("subscription", "/" + code), {}, deviceHeaders()).status, 200)
+      << "the same profile is a subscription like any other";
+  EXPECT_EQ(client_->send("GET", url("profiles", "/" + code), {}, deviceHeaders()).status, 404);
 }
 
 TEST_F(DevServiceRoutes, GroupAnswersAgreeBetweenGroupAndDevices) {
@@ -215,6 +258,45 @@ TEST_F(DevServiceRoutes, PublicDocumentsAndConnectivityCheck) {
     EXPECT_TRUE(check.body.isEmpty()) << host;
   }
   EXPECT_EQ(client_->send("GET", url("subscription", "/status.json"), {}, deviceHeaders()).status, 404);
+}
+
+// Whether `signature` (base64url) is `key`'s (base64url) Ed25519 signature of `message`.
+bool signedBy(const std::string& key, const std::string& signature, const std::string& message) {
+  const auto decoded = [](const std::string& text) {
+    return QByteArray::fromBase64(QByteArray::fromStdString(text),
+                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+  };
+  const QByteArray rawKey = decoded(key);
+  const QByteArray rawSignature = decoded(signature);
+  EVP_PKEY* publicKey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                                    reinterpret_cast<const unsigned char*>(rawKey.data()), rawKey.size());
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  const bool verified =
+      publicKey != nullptr && context != nullptr &&
+      EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, publicKey) == 1 &&
+      EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(rawSignature.data()), rawSignature.size(),
+                       reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+  EVP_MD_CTX_free(context);
+  EVP_PKEY_free(publicKey);
+  return verified;
+}
+
+TEST_F(DevServiceRoutes, UpdateManifestVerifiesAsTheClientReadsIt) {
+  // The site's domain of a real build is not the API host: the installer must
+  // be on a host the client's update policy takes whatever the site is.
+  const std::string cdn = url("cdn", "").substr(std::string("https://").size());
+  const security::ServiceHosts hosts{{}, QString::fromStdString(cdn), QStringLiteral("site.orvantis.test")};
+  for (const char* host : {"primary", "cdn"}) {
+    const HttpResult answer = client_->send("GET", url(host, "/updates.json"));
+    ASSERT_EQ(answer.status, 200) << host;
+    nlohmann::ordered_json manifest = nlohmann::ordered_json::parse(answer.body.toStdString());
+    const std::string signature = manifest.value("signature", "");
+    manifest.erase("signature");
+    const std::string key = service_->startLine()["update_keys"].value(manifest.value("keyId", ""), "");
+    EXPECT_TRUE(signedBy(key, signature, security::canonicalJsonValue(manifest))) << host;
+    const std::string installer = manifest["windows"].value("url", "");
+    EXPECT_TRUE(security::UrlPolicy::update(QString::fromStdString(installer), hosts)) << installer;
+  }
 }
 
 TEST_F(DevServiceRoutes, TelemetryIsAcceptedAndJournaled) {

@@ -19,6 +19,7 @@ using std::chrono::seconds;
 
 constexpr const char* kDownload = "subscription GET /{code}";
 constexpr const char* kMirrorDownload = "cdn GET /sub/{code}";
+constexpr const char* kProfileDownload = "profiles GET /g/{code}";
 
 bool signIn(AccountRun& run, const char* email = kDemoEmail, const char* password = kDemoPassword) {
   return settle(run.controller.signIn(QString::fromLatin1(email), QString::fromLatin1(password)));
@@ -53,6 +54,9 @@ TEST_F(AccountTest, SignedInAccountFillsTheServersAndSurvivesARestart) {
   EXPECT_FALSE(state.subscriptionUnavailable);
   ASSERT_TRUE(state.devices);
   EXPECT_EQ(state.devices->currentCount, 1) << "the download registered this device by its headers";
+  ASSERT_EQ(state.devices->devices.size(), 1u);
+  EXPECT_EQ(state.devices->devices[0].deviceModel, QString::fromUtf8(kSuiteComputerName)) << "named as its owner did";
+  EXPECT_EQ(state.devices->devices[0].osVersion, QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
   EXPECT_EQ(state.groupPreviewStatus, account::GroupPreviewStatus::loaded);
   EXPECT_EQ(servers(), 3u);
   EXPECT_EQ(count(kDownload), 1);
@@ -97,6 +101,27 @@ TEST_F(AccountTest, BareCodeSignsInByLinkAndTheLinkOutlivesTheSession) {
   EXPECT_FALSE(view().data.subscriptionUnavailable);
   EXPECT_EQ(count(kDownload), 2);
   EXPECT_TRUE(settle(second.gate.wait(seconds(0))));
+}
+
+TEST_F(AccountTest, SignUpGivesTheReferralFlagOnlyWhenTheServiceSaysIt) {
+  const struct {
+    std::optional<QString> code;
+    std::optional<bool> applied;
+  } cases[] = {{QStringLiteral("FRIEND-2026"), true}, {QStringLiteral("NOBODY-0000"), false}, {std::nullopt, std::nullopt}};
+  AccountRun& run = start();
+  settle(run.controller.build());
+  for (const auto& testCase : cases) {
+    const api::RegistrationForm form{
+        .email = QStringLiteral("signup-%1-%2@orvantis.test")
+                     .arg(QDateTime::currentMSecsSinceEpoch())
+                     .arg(testCase.applied.has_value() ? int(*testCase.applied) : 2),
+        .password = QStringLiteral("long-enough-1"),
+        .referralCode = testCase.code,
+        .legalAccepted = true};
+    EXPECT_EQ(settle(run.controller.signUp(form)), testCase.applied) << testCase.code.value_or("no code").toStdString();
+    ASSERT_TRUE(view().data.user);
+    settle(run.controller.signOut());
+  }
 }
 
 TEST_F(AccountTest, UnusableLinksAreRefusedBeforeAnyRequest) {
@@ -183,6 +208,24 @@ TEST_F(AccountTest, AnUnreachableSubscriptionHostSendsDownloadsToTheMirrorForAMi
   EXPECT_EQ(journal(), std::vector<std::string>{kDownload}) << "after the minute: the link itself";
 }
 
+TEST_F(AccountTest, TheApiStayingOnTheCdnRouteSendsDownloadsToTheMirrorOnlyForAMinute) {
+  AccountRun& run = start();
+  settle(run.controller.build());
+  // A reset, not a refused port: the start-up load left a kept-alive connection.
+  setFaults(R"([{"host": "primary", "reset": true}])");
+  ASSERT_TRUE(signIn(run));
+  ASSERT_TRUE(run.api.onCdnRoute());
+  EXPECT_EQ(count(kMirrorDownload), 1) << "the primary host failed just now: the mirror first";
+  EXPECT_EQ(count(kDownload), 0);
+
+  ASSERT_TRUE(ServiceControl(*service_).reset());
+  now_ += seconds(61);
+  settle(run.controller.refresh());
+  ASSERT_TRUE(run.api.onCdnRoute()) << "the API keeps its route for the run";
+  EXPECT_EQ(count(kDownload), 1) << "a minute later the link itself comes first";
+  EXPECT_EQ(count(kMirrorDownload), 0);
+}
+
 TEST_F(AccountTest, GroupMemberKeepsVerifiedGroupServersOnlyWhileTheirMarkerHolds) {
   AccountRun& first = start();
   settle(first.controller.build());
@@ -191,10 +234,11 @@ TEST_F(AccountTest, GroupMemberKeepsVerifiedGroupServersOnlyWhileTheirMarkerHold
   EXPECT_EQ(view().data.group->status(), groups::GroupReadStatus::active);
   EXPECT_FALSE(view().data.subscriptionUnavailable);
   EXPECT_EQ(servers(), 1u) << "the group's profile";
+  EXPECT_EQ(count(kProfileDownload), 1) << "fetched on its own host, as the service named it";
   ASSERT_TRUE(first.preferences.getString(QString::fromLatin1(account::kGroupProfileMarkerPreference)));
   stop();
 
-  setFaults(R"([{"host": "subscription", "refuse": true}, {"host": "cdn", "refuse": true}])");
+  setFaults(R"([{"host": "profiles", "refuse": true}])");
   AccountRun& second = start();
   settle(second.controller.build());
   EXPECT_TRUE(view().data.subscriptionUnavailable);

@@ -2,6 +2,7 @@
 
 #include "app/core/account/device_identity.h"
 #include "app/core/catalogue/parse_profiles.h"
+#include "app/core/security_boundaries/served_link.h"
 #include "tests/app/core/api/settle.h"
 
 namespace orvantis::testing {
@@ -21,11 +22,13 @@ account::SubscriptionDownload::Setup downloadSetup(const api::ApiSettings& setti
   preferences.setString(QString::fromLatin1(account::kHwidPreference), QString::fromLatin1(kSuiteHwid));
   return {.settings = settings,
           .hosts = hosts,
-          .identity = account::deviceIdentityHeaders(preferences, {"Debian", "12", "test-box"}),
+          .localServiceHosts = security::localServiceHosts(hosts, settings.primaryHost),
+          .identity = account::deviceIdentityHeaders(
+              preferences, {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), {}, QString::fromUtf8(kSuiteComputerName)}),
           .importable = [servers](const QString& text) {
             return catalogue::canImportSubscription(text.toStdString(), servers);
           },
-          .apiPrefersCdn = [&api] { return api.onCdnRoute() || api.preferCdnForDownloads(); },
+          .api = &api,
           .clock = [now] { return *now; }};
 }
 

@@ -28,6 +28,8 @@ namespace orvantis::testing {
 inline constexpr const char* kDemoEmail = "demo@orvantis.test";
 inline constexpr const char* kDemoPassword = "orvantis-demo-1";
 inline constexpr const char* kDemoCode = "demo-7Qm2kR9xWp";
+// The computer every run is on, as its owner named it (UTF-8).
+inline constexpr const char* kSuiteComputerName = "Küchen-PC Анны";
 
 // Where an installation keeps its account side besides the protected store.
 struct AccountFiles {

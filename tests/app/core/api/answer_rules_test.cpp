@@ -136,6 +136,24 @@ TEST(OrvantisSubscriptionAnswer, ExpiryAndDaysLeft) {
   EXPECT_EQ(OrvantisSubscription::fromJson(Json{{"traffic_limit", 10.7}}).trafficLimit, 10);
 }
 
+TEST(OrvantisSubscriptionAnswer, UsedTrafficIsAnIntegerOrNothing) {
+  const struct {
+    const char* answer;
+    std::optional<std::int64_t> used;
+  } cases[] = {
+      {R"({"used_traffic_bytes": 1073741824})", 1073741824},
+      {R"({"used_traffic_bytes": 0})", 0},
+      {R"({"used_traffic_bytes": 10.7})", std::nullopt},
+      {R"({"used_traffic_bytes": "5"})", std::nullopt},
+      {R"({"used_traffic_bytes": null})", std::nullopt},
+      {R"({})", std::nullopt},
+  };
+  for (const auto& testCase : cases) {
+    EXPECT_EQ(OrvantisSubscription::fromJson(Json::parse(testCase.answer)).usedTrafficBytes, testCase.used)
+        << testCase.answer;
+  }
+}
+
 TEST(SoobshchenieList, SkipsIncompleteNoticesAndSortsByImportance) {
   const Json list = Json::parse(R"([
     {"id": 1, "title": "i", "body": "b"},

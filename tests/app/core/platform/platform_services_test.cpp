@@ -1,5 +1,7 @@
 #include "app/core/platform/platform_services.h"
 
+#include "app/core/platform/os_release.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -18,6 +20,28 @@ TEST(PlatformServices, ReportThePackageAndTheDevice) {
   const Folders folders = standardFolders();
   EXPECT_FALSE(folders.temporary.isEmpty());
   EXPECT_FALSE(folders.applicationSupport.isEmpty());
+}
+
+TEST(PlatformServices, NameTheDistributionTheWayPeopleDo) {
+  const struct {
+    const char* osRelease;
+    const char* productName;
+    const char* displayVersion;
+  } cases[] = {
+      {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n",
+       "Debian GNU/Linux 12 (bookworm)", ""},
+      {"NAME=Fedora\nVERSION_ID=40\n", "Fedora", "40"},
+      {"NAME='Arch Linux'\nBUILD_ID=rolling\n", "Arch Linux", ""},
+      {"  PRETTY_NAME=\"Say \\\"hi\\\" \\$x\"  \n", "Say \"hi\" $x", ""},
+      {"XPRETTY_NAME=wrong\nNAME=Right\n", "Right", ""},
+      {"", "", ""},
+  };
+  for (const auto& testCase : cases) {
+    const DeviceInfo device = distributionOf(QByteArray(testCase.osRelease));
+    EXPECT_EQ(device.productName, QString::fromUtf8(testCase.productName)) << testCase.osRelease;
+    EXPECT_EQ(device.displayVersion, QString::fromUtf8(testCase.displayVersion)) << testCase.osRelease;
+  }
+  EXPECT_EQ(releaseFileValue("PRETTY_HOSTNAME=\"Anna’s laptop\"\n", "PRETTY_HOSTNAME"), QStringLiteral("Anna’s laptop"));
 }
 
 }  // namespace
