@@ -18,6 +18,8 @@ constexpr int kConnectMs = 1000;
 constexpr int kAnswerMs = 3000;
 // Far more than any command line holds.
 constexpr qint64 kMaxMessage = 64 * 1024;
+// What a Unix socket address holds, less its terminating zero.
+constexpr qsizetype kMaxSocketPath = 107;
 
 QByteArray encode(const QStringList& arguments) {
   return QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact) + '\n';
@@ -42,7 +44,13 @@ HandOver handOver(const QString& socketName, const QStringList& arguments) {
 QString SingleInstance::socketNameForThisUser() {
   // The home folder tells users apart on every system, and its digest keeps
   // the name short and free of path characters.
-  return QStringLiteral("orvantis-") + textDigest(QDir::homePath()).left(16);
+  const QString name = QStringLiteral("orvantis-") + textDigest(QDir::homePath()).left(16);
+  // On Unix the name becomes a socket file in the temporary folder, and a
+  // socket's path may not pass 107 bytes: a deep TMPDIR moves it to /tmp.
+  if (QDir::separator() == QLatin1Char('/') && QDir(QDir::tempPath()).filePath(name).toUtf8().size() > kMaxSocketPath) {
+    return QStringLiteral("/tmp/") + name;
+  }
+  return name;
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::claim(const QString& socketName, const QStringList& arguments) {
