@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kWatchPeriod{500};
 constexpr std::chrono::seconds kServingDeadline{10};
+// The core listens some tens of milliseconds after it starts; a short pause
+// between checks keeps that wait from adding a poll period to every connect.
+constexpr std::chrono::milliseconds kServingPoll{5};
 constexpr std::chrono::seconds kVersionDeadline{5};
 constexpr char kConfigFolderName[] = "tessel_vless";
 constexpr char kConfigPrefix[] = "xray_config_";
@@ -217,7 +220,7 @@ bool ProxyService::WaitUntilServing(platform::ProcessHandle& core, const ProxyCo
     const bool http = prepared.httpPort == 0 ||
                       platform::AcceptsConnections(prepared.httpPort, std::chrono::milliseconds(200));
     if (socks && http) return prepared.socksPort != 0 || prepared.httpPort != 0;
-    core.Read(platform::Stream::kOutput, discarded, std::chrono::milliseconds(50));
+    core.Read(platform::Stream::kOutput, discarded, kServingPoll);
     discarded.clear();
   }
   return false;

@@ -21,7 +21,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kConnectAttempt = 300ms;
-constexpr auto kRetryPause = 80ms;
+// The core opens its port some tens of milliseconds after it starts: a
+// short pause keeps the wait close to that, every server of a sweep pays it.
+constexpr auto kRetryPause = 10ms;
 
 // Whether the core opened its port within `limit`; gives up early when it exited.
 QCoro::Task<bool> waitForPort(const ProbeCore& core, quint16 port, std::chrono::milliseconds limit) {

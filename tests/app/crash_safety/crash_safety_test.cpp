@@ -22,7 +22,9 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/core/foundation/text_digest.h"
 #include "plugin/platform/system_proxy.h"
@@ -242,9 +244,6 @@ TEST_F(CrashSafetyTest, KilledWhileConnectedTheNextStartFindsNothingLeftAndTheSe
   expectCleanNextStart();
 }
 
-// Each value of the system proxy is a write of its own: killed between two of
-// them, pointing it at the core or giving it back, the run leaves the
-// settings half changed, and the next start still gives the user's back.
 TEST_F(CrashSafetyTest, ASecondStartHandsOverAndLeavesTheConnectionAlone) {
   const std::unique_ptr<ProgramRun> first = start(true);
   ASSERT_NO_FATAL_FAILURE(expectConnected(*first));
@@ -263,31 +262,27 @@ TEST_F(CrashSafetyTest, ASecondStartHandsOverAndLeavesTheConnectionAlone) {
   EXPECT_EQ(platform::ReadSystemProxy(), world_->usersOwn) << "the user's own proxy is back";
 }
 
-TEST_F(CrashSafetyTest, KilledHalfWayThroughChangingTheSystemProxy) {
+// The program changes the system proxy in one write, but a run of an earlier
+// version, or another tool, may have left it half ours and half the user's:
+// the next start still gives the user's back.
+TEST_F(CrashSafetyTest, ProxySettingsLeftHalfChangedAreGivenBack) {
   struct Case {
     const char* name;
-    bool disconnecting;
-    const char* firstHostWritten;
+    std::vector<std::string> usersValues;  // the rest stays as the killed run set it
   };
-  for (const Case& c : {Case{"pointing it at the core", false, "host='127.0.0.1'"},
-                        Case{"giving it back", true, "host='proxy.users-own.test'"}}) {
+  for (const Case& c : {Case{"only the hosts to leave alone given back", {"ignore-hosts"}},
+                        Case{"the hosts given back, not the ports", {"http.host", "https.host", "socks.host"}}}) {
     SCOPED_TRACE(c.name);
     {
       const std::unique_ptr<ProgramRun> run = start(true);
-      if (c.disconnecting) {
-        ASSERT_NO_FATAL_FAILURE(expectConnected(*run));
-        ASSERT_TRUE(run->signal(SIGTERM));
-      }
-      const auto deadline = std::chrono::steady_clock::now() + 30s;
-      while (proxySettingsText().find(c.firstHostWritten) == std::string::npos &&
-             std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-      }
+      ASSERT_NO_FATAL_FAILURE(expectConnected(*run));
       ASSERT_TRUE(run->kill());
     }
-    const std::optional<platform::ProxySettings> halfChanged = platform::ReadSystemProxy();
-    ASSERT_TRUE(halfChanged && halfChanged != world_->usersOwn && !localProxyInEffect())
-        << "the kill did not land half-way:\n" << proxySettingsText();
+    std::optional<platform::ProxySettings> halfChanged = platform::ReadSystemProxy();
+    ASSERT_TRUE(halfChanged);
+    for (const std::string& name : c.usersValues) (*halfChanged)[name] = world_->usersOwn->at(name);
+    ASSERT_TRUE(platform::WriteSystemProxy(*halfChanged));
+    ASSERT_NE(platform::ReadSystemProxy(), world_->usersOwn);
     ASSERT_NO_FATAL_FAILURE(expectCleanNextStart());
   }
 }

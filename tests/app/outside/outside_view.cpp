@@ -1,7 +1,6 @@
 #include "tests/app/outside/outside_view.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -44,13 +43,6 @@ std::optional<LocalProxy> localProxyInEffect() {
   const std::optional<std::uint16_t> http = portOf(current->at("http.port"));
   if (!socks || !http) return std::nullopt;
   return LocalProxy{*socks, *http};
-}
-
-std::string proxySettingsText() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config == nullptr) return {};
-  std::ifstream in(std::filesystem::path(config) / "glib-2.0" / "settings" / "keyfile", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::optional<std::string> fetchThroughHttpProxy(std::uint16_t httpPort, std::uint16_t webPort) {

@@ -22,11 +22,6 @@ struct LocalProxy {
 // None unless the system proxy is on and points at 127.0.0.1.
 std::optional<LocalProxy> localProxyInEffect();
 
-// The GNOME proxy settings as GLib's key file backend keeps them
-// (GSETTINGS_BACKEND=keyfile), read without starting a process: fast enough
-// to see them half-way through a change, one value at a time.
-std::string proxySettingsText();
-
 // The body of http://127.0.0.1:<webPort>/ fetched through the HTTP proxy on <httpPort>.
 std::optional<std::string> fetchThroughHttpProxy(std::uint16_t httpPort, std::uint16_t webPort);
 

@@ -4,7 +4,9 @@
 
 namespace orvantis::testing {
 
-std::filesystem::path IsolateEnvironment(const std::string& name) {
+namespace {
+
+std::filesystem::path MakeEnvironment(const std::string& name) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() /
                                      ("orvantis-proxy-test-" + name + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
@@ -19,6 +21,13 @@ std::filesystem::path IsolateEnvironment(const std::string& name) {
   // Without a session bus the default backend keeps nothing; the key file
   // backend stores the GNOME proxy settings under XDG_CONFIG_HOME.
   setenv("GSETTINGS_BACKEND", "keyfile", 1);
+  return root;
+}
+
+}  // namespace
+
+std::filesystem::path IsolateEnvironment(const std::string& name) {
+  static const std::filesystem::path root = MakeEnvironment(name);
   return root;
 }
 

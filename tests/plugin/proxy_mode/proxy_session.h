@@ -23,7 +23,8 @@ inline constexpr char kPageBody[] = "через туннель";
 
 // Points TMPDIR, XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_STATE_HOME and the
 // GSettings backend at a fresh folder of the test's own (inherited by every
-// child).
+// child). The first call decides for the whole test program: GLib and the
+// plugin keep the folders they saw first, so later calls return the same.
 std::filesystem::path IsolateEnvironment(const std::string& name);
 
 // A proxy configured by "the user" before the app ran.
