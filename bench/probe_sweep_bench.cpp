@@ -1,15 +1,20 @@
 // Prints how long a full sweep over 100 servers takes: every server measured
 // through its own temporary real core (four at a time) to a VLESS server and
-// a check endpoint on loopback. Its floor: the bare core's start-to-listening
-// time, once per server, divided among the workers. Not a test: it asserts
-// nothing.
+// a check endpoint on loopback. Its floors: the bare core's start-to-listening
+// time, once per server, divided among the workers; and the same bare work
+// (start, one request, stop) done four at a time, which a machine with fewer
+// cores than workers cannot divide. Not a test: it asserts nothing.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/core/probes/delay_probe.h"
@@ -37,6 +42,28 @@ double bareCoreStartMs(const QTemporaryDir& folder, std::uint16_t serverPort) {
     starts.push_back(run->listeningMs);
   }
   return bench::median(starts);
+}
+
+// Milliseconds for `servers` bare core runs, `workers` at a time; 0 when one failed.
+double bareSweepMs(const QTemporaryDir& folder, std::uint16_t serverPort, int servers, int workers) {
+  const testing::LoopbackHttpServer site("ok");
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int worker = 0; worker < workers; ++worker) {
+    // Each worker writes its core's configuration in a folder of its own.
+    const std::filesystem::path own = std::filesystem::path(folder.path().toStdString()) / std::to_string(worker);
+    std::filesystem::create_directories(own);
+    threads.emplace_back([&, own] {
+      while (next.fetch_add(1) < servers) {
+        if (!bench::runBareCore(ORVANTIS_CORE_PATH, own, serverPort, site.port())) failed = true;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  if (failed) return 0;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 std::vector<catalogue::ServerGroup> catalogueOf(int groups, int perGroup, const std::string& config) {
@@ -93,6 +120,10 @@ int main(int argc, char** argv) {
   bench::printBesideFloor("probe sweep over 100 servers", static_cast<double>(elapsed),
                           "100 x bare core start to listening / workers",
                           coreStart * static_cast<double>(results.size()) / probes::kProbeWorkers,
+                          bench::Goal::ratio(2.0));
+  const double bareSweep = bareSweepMs(folder, server.port(), static_cast<int>(results.size()), probes::kProbeWorkers);
+  bench::printBesideFloor("probe sweep over 100 servers", static_cast<double>(elapsed),
+                          "the same bare core runs, start + one request + stop, as many at a time", bareSweep,
                           bench::Goal::ratio(2.0));
   return 0;
 }
