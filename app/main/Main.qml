@@ -29,13 +29,29 @@ ApplicationWindow {
     visible: true
     title: "Orvantis"
 
+    // The signed-out and inside screens are compiled when first shown, not
+    // before the window's first picture.
     Loader {
+        id: content
         anchors.fill: parent
-        sourceComponent: window.gate.state === BootstrapGate.Failed ? failure
-                       : window.gate.state !== BootstrapGate.Ready ? loading
-                       : window.navigation.stage === ShellNavigation.Inside ? inside
-                       : window.navigation.stage === ShellNavigation.SignedOut ? signedOut
-                       : accountLoading
+        readonly property string page: window.gate.state === BootstrapGate.Failed ? "failure"
+                                     : window.gate.state !== BootstrapGate.Ready ? "loading"
+                                     : window.navigation.stage === ShellNavigation.Inside ? "inside"
+                                     : window.navigation.stage === ShellNavigation.SignedOut ? "signedOut"
+                                     : "accountLoading"
+        onPageChanged: show()
+        Component.onCompleted: show()
+
+        function show() {
+            if (page === "inside") {
+                setSource("InsideScreens.qml", { navigation: window.navigation, home: window.home,
+                                                 account: window.account, servers: window.servers })
+            } else if (page === "signedOut") {
+                setSource("SignedOutScreen.qml", { account: window.account })
+            } else {
+                sourceComponent = page === "failure" ? failure : page === "loading" ? loading : accountLoading
+            }
+        }
     }
 
     Component {
@@ -54,68 +70,6 @@ ApplicationWindow {
                 textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: window.gate.failureText
-            }
-        }
-    }
-    Component {
-        id: signedOut
-        SignInScreen { account: window.account }
-    }
-
-    Component {
-        id: inside
-        Item {
-            StackView {
-                id: stack
-                objectName: "insideStack"
-                anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bar.top }
-                initialItem: homePage
-                clip: true
-            }
-            NavigationBar {
-                id: bar
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                texts: window.navigation.texts
-                current: stack.currentItem ? stack.currentItem.destination || "home" : "home"
-                // Home resets the stack; from home a page goes on top; between
-                // two pages one replaces the other, so back always leads home.
-                onChosen: (destination) => {
-                    if (destination === "home") stack.pop(null)
-                    else if (stack.depth === 1) stack.push(pages[destination])
-                    else stack.replace(pages[destination])
-                }
-                readonly property var pages: ({ servers: serversPage, account: accountPage })
-            }
-
-            Component {
-                id: homePage
-                HomeScreen { home: window.home }
-            }
-            Component {
-                id: serversPage
-                ServersScreen {
-                    readonly property string destination: "servers"
-                    servers: window.servers
-                    onBack: stack.pop()
-                }
-            }
-            Component {
-                id: accountPage
-                AccountScreen {
-                    readonly property string destination: "account"
-                    account: window.account
-                    onBack: stack.pop()
-                    onSignInRequested: stack.push(signInPage)
-                }
-            }
-            Component {
-                id: signInPage
-                SignInScreen {
-                    readonly property string destination: "account"
-                    account: window.account
-                    canGoBack: true
-                    onClosed: stack.pop()
-                }
             }
         }
     }

@@ -9,117 +9,148 @@ Item {
     property bool calm: false
     readonly property bool russian: Qt.locale().name.startsWith("ru")
 
-    Rectangle {
+    // Only the look in use is built: the window's first picture waits for it.
+    Loader {
         anchors.fill: parent
-        visible: screen.calm
-        color: palette.window
+        sourceComponent: screen.calm ? calmLook : entranceLook
+    }
 
-        Column {
-            anchors.centerIn: parent
-            spacing: 16
-            Label {
-                textFormat: Text.PlainText
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "orvantis"
-                font.family: "CormorantGaramond"
-                font.pixelSize: 42
-            }
-            BusyIndicator {
-                anchors.horizontalCenter: parent.horizontalCenter
-                running: screen.calm
-                Accessible.name: screen.russian ? "Загрузка Orvantis" : "Loading Orvantis"
-            }
-            Label {
-                textFormat: Text.PlainText
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: screen.russian ? "Загрузка…" : "Loading…"
+    Component {
+        id: calmLook
+        Rectangle {
+            anchors.fill: parent
+            color: palette.window
+
+            Column {
+                anchors.centerIn: parent
+                spacing: 16
+                Label {
+                    textFormat: Text.PlainText
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "orvantis"
+                    font.family: "CormorantGaramond"
+                    font.pixelSize: 42
+                }
+                BusyIndicator {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    running: true
+                    Accessible.name: screen.russian ? "Загрузка Orvantis" : "Loading Orvantis"
+                }
+                Label {
+                    textFormat: Text.PlainText
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: screen.russian ? "Загрузка…" : "Loading…"
+                }
             }
         }
     }
 
-    Rectangle {
-        id: entrance
-        anchors.fill: parent
-        visible: !screen.calm
-        color: "#0d1310"
-        property real progress: 0
-
-        NumberAnimation on progress {
-            from: 0
-            to: 1
-            duration: 780
-            easing.type: Easing.OutCubic
-            running: !screen.calm
-        }
-
-        // The landscape: layered hills under a dawn sky, drawn rather than
-        // loaded so the screen needs no picture files.
-        Item {
+    Component {
+        id: entranceLook
+        Rectangle {
+            id: entrance
             anchors.fill: parent
-            opacity: 0.24 * entrance.progress
-            scale: 1.035 - 0.035 * entrance.progress
+            color: "#0d1310"
+            property real progress: 0
+
+            NumberAnimation on progress {
+                from: 0
+                to: 1
+                duration: 780
+                easing.type: Easing.OutCubic
+                running: true
+            }
+
+            // The landscape: layered hills under a dawn sky, drawn rather than
+            // loaded so the screen needs no picture files. It fades in from
+            // nothing, so it is made after the first picture: drawn without a
+            // graphics card, its large round hills take longer than the rest.
+            Loader {
+                anchors.fill: parent
+                opacity: 0.24 * entrance.progress
+                scale: 1.035 - 0.035 * entrance.progress
+                asynchronous: true
+                sourceComponent: Component {
+                    Item {
+                        Rectangle {
+                            anchors.fill: parent
+                            gradient: Gradient {
+                                GradientStop { position: 0.0; color: "#3c5a6e" }
+                                GradientStop { position: 0.6; color: "#c9a27a" }
+                                GradientStop { position: 1.0; color: "#2f4a38" }
+                            }
+                        }
+                        Repeater {
+                            model: 3
+                            Rectangle {
+                                width: screen.width * (1.6 - index * 0.2)
+                                height: width
+                                radius: width / 2
+                                x: screen.width * (index * 0.35 - 0.45)
+                                y: screen.height * (0.62 + index * 0.07)
+                                color: Qt.darker("#2f4a38", 1 + index * 0.35)
+                            }
+                        }
+                    }
+                }
+            }
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0.0; color: "#3c5a6e" }
-                    GradientStop { position: 0.6; color: "#c9a27a" }
-                    GradientStop { position: 1.0; color: "#2f4a38" }
+                    GradientStop { position: 0.0; color: "#000d1310" }
+                    GradientStop { position: 1.0; color: "#e60d1310" }
                 }
             }
-            Repeater {
-                model: 3
+
+            // The launch mark, leaving as the rest arrives: a crown over a stem.
+            Item {
+                width: 108
+                height: 108
+                anchors.centerIn: parent
+                opacity: Math.max(0, 1 - 1.45 * entrance.progress)
                 Rectangle {
-                    width: screen.width * (1.6 - index * 0.2)
-                    height: width
-                    radius: width / 2
-                    x: screen.width * (index * 0.35 - 0.45)
-                    y: screen.height * (0.62 + index * 0.07)
-                    color: Qt.darker("#2f4a38", 1 + index * 0.35)
+                    x: 24
+                    y: 14
+                    width: 60
+                    height: 60
+                    radius: 30
+                    color: "#7fae8c"
+                }
+                Rectangle {
+                    x: 50
+                    y: 60
+                    width: 8
+                    height: 36
+                    color: "#c9a27a"
                 }
             }
-        }
-        Rectangle {
-            anchors.fill: parent
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "#000d1310" }
-                GradientStop { position: 1.0; color: "#e60d1310" }
-            }
-        }
 
-        // The launch mark, leaving as the rest arrives.
-        Canvas {
-            width: 108
-            height: 108
-            anchors.centerIn: parent
-            opacity: Math.max(0, 1 - 1.45 * entrance.progress)
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.fillStyle = "#7fae8c"
-                ctx.beginPath()
-                ctx.arc(54, 44, 30, 0, 2 * Math.PI)
-                ctx.fill()
-                ctx.fillStyle = "#c9a27a"
-                ctx.fillRect(50, 60, 8, 36)
-            }
-        }
-
-        Column {
-            anchors.centerIn: parent
-            anchors.verticalCenterOffset: 12 * (1 - entrance.progress)
-            opacity: entrance.progress
-            spacing: 16
-            Label {
-                textFormat: Text.PlainText
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "orvantis"
-                color: "#f2ede4"
-                font.family: "CormorantGaramond"
-                font.pixelSize: 42
-            }
-            BusyIndicator {
-                anchors.horizontalCenter: parent.horizontalCenter
-                running: !screen.calm
-                Accessible.name: "Loading Orvantis"
+            // The name arrives with the fade-in, which starts from nothing:
+            // made after the first picture, so that picture does not wait
+            // for the fonts.
+            Loader {
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: 12 * (1 - entrance.progress)
+                opacity: entrance.progress
+                asynchronous: true
+                sourceComponent: Component {
+                    Column {
+                        spacing: 16
+                        Label {
+                            textFormat: Text.PlainText
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "orvantis"
+                            color: "#f2ede4"
+                            font.family: "CormorantGaramond"
+                            font.pixelSize: 42
+                        }
+                        BusyIndicator {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            running: true
+                            Accessible.name: "Loading Orvantis"
+                        }
+                    }
+                }
             }
         }
     }

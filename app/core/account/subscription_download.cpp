@@ -39,7 +39,7 @@ bool unreachable(std::exception_ptr failure) {
 
 SubscriptionDownload::SubscriptionDownload(Setup setup)
     : setup_(std::move(setup)),
-      transport_(setup_.settings.tls(), milliseconds(8000), milliseconds(12000)),
+      transport_([settings = setup_.settings] { return settings.tls(); }, milliseconds(8000), milliseconds(12000)),
       window_(setup_.clock) {
   transport_.setBodyLimit(kSubscriptionBodyLimit);
 }

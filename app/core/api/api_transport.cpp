@@ -25,9 +25,9 @@ bool isAnswer(const QNetworkReply& reply) {
 
 }  // namespace
 
-ApiTransport::ApiTransport(QSslConfiguration tls, std::chrono::milliseconds connectTimeout,
+ApiTransport::ApiTransport(TlsSource tls, std::chrono::milliseconds connectTimeout,
                            std::chrono::milliseconds receiveTimeout)
-    : tls_(std::move(tls)), connectTimeout_(connectTimeout), receiveTimeout_(receiveTimeout) {
+    : tlsSource_(std::move(tls)), connectTimeout_(connectTimeout), receiveTimeout_(receiveTimeout) {
   manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   network::bypassSystemProxy(manager_);
 }
@@ -35,7 +35,8 @@ ApiTransport::ApiTransport(QSslConfiguration tls, std::chrono::milliseconds conn
 QCoro::Task<ApiExchange> ApiTransport::send(ApiRequest request, const CancelToken* cancel) {
   throwIfCancelled(cancel);
   QNetworkRequest networkRequest(request.url);
-  networkRequest.setSslConfiguration(tls_);
+  if (!tls_) tls_ = tlsSource_();
+  networkRequest.setSslConfiguration(*tls_);
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
   networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);

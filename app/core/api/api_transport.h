@@ -12,6 +12,7 @@
 #include <QSslConfiguration>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -38,10 +39,14 @@ struct ApiExchange {
   QUrl finalUrl;
 };
 
+// Builds the trust setting when the first request needs it: reading the
+// system's certificates takes milliseconds the window's first picture should
+// not wait for.
+using TlsSource = std::function<QSslConfiguration()>;
+
 class ApiTransport {
  public:
-  ApiTransport(QSslConfiguration tls, std::chrono::milliseconds connectTimeout,
-               std::chrono::milliseconds receiveTimeout);
+  ApiTransport(TlsSource tls, std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout);
 
   // The answer; throws TransportError when none came, ApiCancelled when
   // `cancel` was cancelled first.
@@ -53,7 +58,8 @@ class ApiTransport {
 
  private:
   QNetworkAccessManager manager_;
-  QSslConfiguration tls_;
+  TlsSource tlsSource_;
+  std::optional<QSslConfiguration> tls_;
   std::chrono::milliseconds connectTimeout_;
   std::chrono::milliseconds receiveTimeout_;
   std::optional<qint64> bodyLimit_;

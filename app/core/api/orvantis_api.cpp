@@ -49,7 +49,8 @@ nlohmann::json objectOf(const QByteArray& body) {
 OrvantisApi::OrvantisApi(ApiSettings settings, SessionCookies& cookies, CdnFallbackWindow::Clock clock)
     : settings_(std::move(settings)),
       cookies_(cookies),
-      transport_(std::make_unique<ApiTransport>(settings_.tls(), settings_.connectTimeout, settings_.receiveTimeout)),
+      transport_(std::make_unique<ApiTransport>([settings = settings_] { return settings.tls(); }, settings_.connectTimeout,
+                                                settings_.receiveTimeout)),
       _directOrigin(settings_.primaryBase()),
       cdnBase_(settings_.cdnBase()),
       cdnWindow_(std::move(clock)) {}
