@@ -33,7 +33,7 @@ AccountSetup AccountSetup::fromBuildSettings() {
 }
 
 AccountWiring::AccountWiring(const AccountSetup& setup, PreferencesStore& preferences,
-                             sekrety::SecretContext& secrets, vpn::VpnController& vpn)
+                             secrets::SecretContext& secrets, vpn::VpnController& vpn)
     : cookieStorage_(secrets, setup.cookieFolder),
       jar_(cookieStorage_),
       cookieManager_(jar_, secrets.health),

@@ -37,7 +37,7 @@ struct AccountSetup {
 
 class AccountWiring {
  public:
-  AccountWiring(const AccountSetup& setup, PreferencesStore& preferences, sekrety::SecretContext& secrets,
+  AccountWiring(const AccountSetup& setup, PreferencesStore& preferences, secrets::SecretContext& secrets,
                 vpn::VpnController& vpn);
 
   account::AccountController& controller() { return controller_; }

@@ -18,10 +18,10 @@
 #include "app/core/probes/probe_core.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/recovery/auto_server_controller.h"
-#include "app/core/sekrety/secret_context.h"
-#include "app/core/sekrety/storage_health.h"
-#include "app/core/sekrety/storage_migration.h"
-#include "app/core/sekrety/zashchishchennoe_hranilishche.h"
+#include "app/core/secrets/secret_context.h"
+#include "app/core/secrets/storage_health.h"
+#include "app/core/secrets/storage_migration.h"
+#include "app/core/secrets/plugin_protected_store.h"
 #include "app/core/vpn/plugin_vless_platform.h"
 
 // The screens' QML modules are linked in statically; whoever builds the program gets them.
@@ -47,11 +47,11 @@ QCoro::Task<> attachJournal(QString folder) {
 
 // The first screen waits at most three seconds for the migration of
 // protected secrets; it goes on in the background when slower.
-QCoro::Task<> migrateSecrets(sekrety::SecretContext& secrets, PreferencesStore& preferences) {
-  auto migration = sekrety::retryStorageMigration(secrets, preferences);
+QCoro::Task<> migrateSecrets(secrets::SecretContext& secrets, PreferencesStore& preferences) {
+  auto migration = secrets::retryStorageMigration(secrets, preferences);
   const Bounded<void> migrated = co_await withTimeout(std::move(migration), seconds(3));
   if (migrated.timedOut) {
-    sekrety::storageHealth().failure(QStringLiteral("startup"), DiagnosticStage::startup,
+    secrets::storageHealth().failure(QStringLiteral("startup"), DiagnosticStage::startup,
                                      std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::timed_out))));
   }
 }
@@ -103,9 +103,9 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
     : gate_(std::make_unique<BootstrapGate>(setup.russian)) {
   auto& preferences = scope_.provide(std::make_shared<PreferencesStore>(setup.preferencesFile));
   if (prepare) prepare(preferences);
-  auto& store = scope_.provide(std::make_shared<sekrety::ZashchishchennoeHranilishche>(host));
+  auto& store = scope_.provide(std::make_shared<secrets::PluginProtectedStore>(host));
   auto& secrets = scope_.provide(
-      std::make_shared<sekrety::SecretContext>(sekrety::SecretContext{store, sekrety::storageHealth()}));
+      std::make_shared<secrets::SecretContext>(secrets::SecretContext{store, secrets::storageHealth()}));
   scope_.provide<vpn::VlessPlatform>(std::make_shared<vpn::PluginVlessPlatform>(host));
   vpn_ = &scope_.get<vpn::VpnController>();
   auto& account = scope_.provide(std::make_shared<AccountWiring>(setup.account, preferences, secrets, *vpn_));

@@ -8,7 +8,7 @@
 #include "app/core/api/api_error.h"
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/sekrety/sekrety.h"
+#include "app/core/secrets/secrets.h"
 #include "app/core/security_boundaries/redaction.h"
 #include "app/core/vpn/vpn_controller.h"
 
@@ -292,8 +292,8 @@ QCoro::Task<> AccountController::signOut() {
       failed(SignOutStep::servers, DiagnosticStage::delete_);
     }
     try {
-      auto forgetting = sekrety::zabytSekret(services_.secrets, sekrety::kSubscriptionLinkKey,
-                                             services_.preferences, sekrety::kSubscriptionLinkLegacy);
+      auto forgetting = secrets::forgetSecret(services_.secrets, secrets::kSubscriptionLinkKey,
+                                             services_.preferences, secrets::kSubscriptionLinkLegacy);
       if (!co_await std::move(forgetting)) throw std::runtime_error("saved link not removed");
     } catch (...) {
       failed(SignOutStep::link, DiagnosticStage::delete_);

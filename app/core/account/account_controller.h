@@ -26,7 +26,7 @@
 namespace orvantis {
 class PreferencesStore;
 }
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 struct SecretContext;
 }
 namespace orvantis::vpn {
@@ -39,7 +39,7 @@ struct AccountServices {
   api::OrvantisApi& api;
   vpn::VpnController& vpn;
   PreferencesStore& preferences;
-  sekrety::SecretContext& secrets;
+  secrets::SecretContext& secrets;
   SubscriptionDownload& downloads;
   GroupStartupProfileGate& startupGate;
   security::ServiceHosts hosts = security::builtInServiceHosts();

@@ -7,8 +7,8 @@
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/text_digest.h"
-#include "app/core/sekrety/sekrety.h"
-#include "app/core/sekrety/state_error.h"
+#include "app/core/secrets/secrets.h"
+#include "app/core/secrets/state_error.h"
 #include "app/core/vpn/vpn_controller.h"
 
 namespace orvantis::account {
@@ -44,7 +44,7 @@ QCoro::Task<> AccountController::_commitSubscription(QString text, Token token, 
   if (verifiedGroup != nullptr && verifiedUser != nullptr) {
     if (const std::optional<QString> marker = groupProfileMarker(*verifiedUser, *verifiedGroup, text)) {
       if (!services_.preferences.setString(QString::fromLatin1(kGroupProfileMarkerPreference), *marker)) {
-        throw sekrety::StateError("Group profile provenance was not saved");
+        throw secrets::StateError("Group profile provenance was not saved");
       }
     }
   }
@@ -59,8 +59,8 @@ QCoro::Task<bool> AccountController::_hasTrustedGroupCache(const api::OrvantisUs
   const std::optional<QString> marker =
       services_.preferences.getString(QString::fromLatin1(kGroupProfileMarkerPreference));
   if (!marker) co_return false;
-  auto reading = sekrety::prochitatSekret(services_.secrets, sekrety::kSubscriptionKey, services_.preferences,
-                                          sekrety::kSubscriptionLegacy);
+  auto reading = secrets::readSecret(services_.secrets, secrets::kSubscriptionKey, services_.preferences,
+                                          secrets::kSubscriptionLegacy);
   const std::optional<QString> stored = co_await std::move(reading);
   if (!stored || !services_.downloads.importable(*stored)) {
     co_return false;
@@ -69,8 +69,8 @@ QCoro::Task<bool> AccountController::_hasTrustedGroupCache(const api::OrvantisUs
 }
 
 QCoro::Task<std::optional<QString>> AccountController::_savedSubscriptionLink() {
-  auto reading = sekrety::prochitatSekret(services_.secrets, sekrety::kSubscriptionLinkKey, services_.preferences,
-                                          sekrety::kSubscriptionLinkLegacy);
+  auto reading = secrets::readSecret(services_.secrets, secrets::kSubscriptionLinkKey, services_.preferences,
+                                          secrets::kSubscriptionLinkLegacy);
   std::optional<QString> link = co_await std::move(reading);
   if (link && link->isEmpty()) link.reset();
   co_return link;
@@ -82,8 +82,8 @@ QCoro::Task<AccountState> AccountController::_installSubscriptionLink(QString li
   const std::optional<QString> previous = co_await _savedSubscriptionLink();
   std::exception_ptr failure;
   try {
-    auto saving = sekrety::sohranitSekret(services_.secrets, sekrety::kSubscriptionLinkKey, services_.preferences,
-                                          sekrety::kSubscriptionLinkLegacy, link);
+    auto saving = secrets::storeSecret(services_.secrets, secrets::kSubscriptionLinkKey, services_.preferences,
+                                          secrets::kSubscriptionLinkLegacy, link);
     co_await std::move(saving);
     co_await _commitSubscription(*text, token, false);
   } catch (...) {
@@ -93,12 +93,12 @@ QCoro::Task<AccountState> AccountController::_installSubscriptionLink(QString li
   // A failed sign-in leaves the link that was there before.
   try {
     if (previous) {
-      auto restoring = sekrety::sohranitSekret(services_.secrets, sekrety::kSubscriptionLinkKey,
-                                               services_.preferences, sekrety::kSubscriptionLinkLegacy, *previous);
+      auto restoring = secrets::storeSecret(services_.secrets, secrets::kSubscriptionLinkKey,
+                                               services_.preferences, secrets::kSubscriptionLinkLegacy, *previous);
       co_await std::move(restoring);
     } else {
-      auto forgetting = sekrety::zabytSekret(services_.secrets, sekrety::kSubscriptionLinkKey, services_.preferences,
-                                             sekrety::kSubscriptionLinkLegacy);
+      auto forgetting = secrets::forgetSecret(services_.secrets, secrets::kSubscriptionLinkKey, services_.preferences,
+                                             secrets::kSubscriptionLinkLegacy);
       co_await std::move(forgetting);
     }
   } catch (...) {

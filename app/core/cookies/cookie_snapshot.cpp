@@ -19,7 +19,7 @@ QCoro::Task<CookieSnapshot> takeSnapshot(PersistentCookieJar& jar) {
 }
 
 QCoro::Task<> restoreSnapshot(PersistentCookieJar& jar, const CookieSnapshot& snapshot,
-                              sekrety::StorageHealth& health) {
+                              secrets::StorageHealth& health) {
   QStringList keys = jar.knownKeys();
   for (const auto& entry : snapshot.stored) keys.append(entry.first);
   keys.removeDuplicates();

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "app/core/cookies/persistent_cookie_jar.h"
-#include "app/core/sekrety/storage_health.h"
+#include "app/core/secrets/storage_health.h"
 
 namespace orvantis::cookies {
 
@@ -25,6 +25,6 @@ QCoro::Task<CookieSnapshot> takeSnapshot(PersistentCookieJar& jar);
 // key "session-rollback" of `health`; after a failure (the first is
 // rethrown once every entry was tried) the jar reloads from storage on next use.
 QCoro::Task<> restoreSnapshot(PersistentCookieJar& jar, const CookieSnapshot& snapshot,
-                              sekrety::StorageHealth& health);
+                              secrets::StorageHealth& health);
 
 }  // namespace orvantis::cookies

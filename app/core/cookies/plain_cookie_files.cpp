@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "app/core/sekrety/state_error.h"
+#include "app/core/secrets/state_error.h"
 
 namespace orvantis::cookies {
 
@@ -16,7 +16,7 @@ QString PlainCookieFiles::pathOf(const QString& key) const {
 std::optional<QString> PlainCookieFiles::read(const QString& key) const {
   QFile file(pathOf(key));
   if (!file.exists()) return std::nullopt;
-  if (!file.open(QIODevice::ReadOnly)) throw sekrety::StateError("legacy_read_failed");
+  if (!file.open(QIODevice::ReadOnly)) throw secrets::StateError("legacy_read_failed");
   return QString::fromUtf8(file.readAll());
 }
 
@@ -24,12 +24,12 @@ void PlainCookieFiles::write(const QString& key, const QString& text) const {
   QSaveFile file(pathOf(key));
   const bool written = QDir().mkpath(folder_) && file.open(QIODevice::WriteOnly) &&
                        file.write(text.toUtf8()) >= 0 && file.commit();
-  if (!written) throw sekrety::StateError("legacy_write_failed");
+  if (!written) throw secrets::StateError("legacy_write_failed");
 }
 
 void PlainCookieFiles::remove(const QString& key) const {
   QFile file(pathOf(key));
-  if (file.exists() && !file.remove()) throw sekrety::StateError("legacy_remove_failed");
+  if (file.exists() && !file.remove()) throw secrets::StateError("legacy_remove_failed");
 }
 
 }  // namespace orvantis::cookies

@@ -1,11 +1,11 @@
 #include "app/core/cookies/secure_cookie_storage.h"
 
-#include "app/core/sekrety/sekrety.h"
-#include "app/core/sekrety/state_error.h"
+#include "app/core/secrets/secrets.h"
+#include "app/core/secrets/state_error.h"
 
 namespace orvantis::cookies {
 
-SecureCookieStorage::SecureCookieStorage(sekrety::SecretContext& secrets, QString plainFolder)
+SecureCookieStorage::SecureCookieStorage(secrets::SecretContext& secrets, QString plainFolder)
     : secrets_(secrets), plain_(std::move(plainFolder)) {}
 
 QString SecureCookieStorage::protectedKey(const QString& key) {
@@ -20,24 +20,24 @@ QCoro::Task<std::optional<QString>> SecureCookieStorage::read(QString key) {
     co_return std::nullopt;
   }
   // Named: GCC 12 destroys a lambda made inside a co_await expression twice.
-  sekrety::LegacyRead legacyRead = [plain] { return plain; };
-  sekrety::LegacyDelete legacyDelete = [this, key] { plain_.remove(key); };
-  const sekrety::PerenosSekreta result = co_await sekrety::perenestiSekret(
+  secrets::LegacyRead legacyRead = [plain] { return plain; };
+  secrets::LegacyDelete legacyDelete = [this, key] { plain_.remove(key); };
+  const secrets::SecretMigration result = co_await secrets::migrateSecret(
       secrets_, protectedKey(key), std::move(legacyRead), std::move(legacyDelete));
-  if (result.znachenie == kDeletedMarker) co_return std::nullopt;
-  co_return result.znachenie;
+  if (result.value == kDeletedMarker) co_return std::nullopt;
+  co_return result.value;
 }
 
 QCoro::Task<> SecureCookieStorage::write(QString key, QString value) {
-  sekrety::LegacyDelete legacyDelete = [this, key] { plain_.remove(key); };
+  secrets::LegacyDelete legacyDelete = [this, key] { plain_.remove(key); };
   const bool verified =
-      co_await sekrety::zapisatSekret(secrets_, protectedKey(key), std::move(legacyDelete), value);
+      co_await secrets::writeSecret(secrets_, protectedKey(key), std::move(legacyDelete), value);
   if (verified) co_return;
   // Without any protected store the session lives in memory for this run
   // (the person is told it will not be remembered); a store that refuses a
   // value is a failure.
   if (secrets_.health.unavailable()) co_return;
-  if (value != kDeletedMarker) throw sekrety::StateError("session_write_unverified");
+  if (value != kDeletedMarker) throw secrets::StateError("session_write_unverified");
   plain_.write(key, kDeletedMarker);
 }
 

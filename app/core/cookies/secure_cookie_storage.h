@@ -6,7 +6,7 @@
 
 #include "app/core/cookies/cookie_storage.h"
 #include "app/core/cookies/plain_cookie_files.h"
-#include "app/core/sekrety/secret_context.h"
+#include "app/core/secrets/secret_context.h"
 
 namespace orvantis::cookies {
 
@@ -16,7 +16,7 @@ class SecureCookieStorage : public CookieStorage {
 
   // `plainFolder` is the legacy store's folder ("orvantis-session" under the
   // application-support folder).
-  SecureCookieStorage(sekrety::SecretContext& secrets, QString plainFolder);
+  SecureCookieStorage(secrets::SecretContext& secrets, QString plainFolder);
 
   // Throws (kind storage) when the protected store cannot be read and no
   // legacy or held value stands in: never reads a failure as "no cookies".
@@ -32,7 +32,7 @@ class SecureCookieStorage : public CookieStorage {
   static QString protectedKey(const QString& key);
 
  private:
-  sekrety::SecretContext& secrets_;
+  secrets::SecretContext& secrets_;
   PlainCookieFiles plain_;
 };
 

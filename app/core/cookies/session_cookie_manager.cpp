@@ -16,7 +16,7 @@ std::optional<QString> FirstValue(const QList<QNetworkCookie>& cookies, const QB
 
 }  // namespace
 
-SessionCookieManager::SessionCookieManager(PersistentCookieJar& jar, sekrety::StorageHealth& health)
+SessionCookieManager::SessionCookieManager(PersistentCookieJar& jar, secrets::StorageHealth& health)
     : jar_(jar), health_(health) {}
 
 bool SessionCookieManager::_current(const SessionRequest& request) const {

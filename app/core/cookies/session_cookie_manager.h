@@ -18,13 +18,13 @@
 #include "app/core/cookies/persistent_cookie_jar.h"
 #include "app/core/foundation/serial_chain.h"
 #include "app/core/cookies/session_exchange.h"
-#include "app/core/sekrety/storage_health.h"
+#include "app/core/secrets/storage_health.h"
 
 namespace orvantis::cookies {
 
 class SessionCookieManager {
  public:
-  SessionCookieManager(PersistentCookieJar& jar, sekrety::StorageHealth& health);
+  SessionCookieManager(PersistentCookieJar& jar, secrets::StorageHealth& health);
 
   // The Cookie header for the request (empty for none); marks its epoch.
   // `request` must live until the returned task ends. Throws CookieJarError
@@ -61,7 +61,7 @@ class SessionCookieManager {
   QCoro::Task<> _abandon(std::optional<CookieSnapshot> snapshot);
 
   PersistentCookieJar& jar_;
-  sekrety::StorageHealth& health_;
+  secrets::StorageHealth& health_;
   SerialChain serial_;
   qint64 epoch_ = 0;
 };

@@ -10,7 +10,7 @@
 #include "app/core/diagnostics/error_capture.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/text_digest.h"
-#include "app/core/sekrety/sekrety.h"
+#include "app/core/secrets/secrets.h"
 #include "app/core/share_links/subscription_format_error.h"
 #include "app/core/vpn_config/local_ports.h"
 #include "app/core/vpn_config/native_tun.h"
@@ -75,7 +75,7 @@ VpnController::VpnController(ProviderScope& scope)
                                                               int(build_settings::kPrimaryApiHost.size())),
                                             QString::fromUtf8(build_settings::kCdnHost.data(),
                                                               int(build_settings::kCdnHost.size()))},
-                    &scope.provided<sekrety::SecretContext>(),
+                    &scope.provided<secrets::SecretContext>(),
                     VpnCollaborators{&scope.get<recovery::AutoReconnectController>(),
                                      &scope.get<recovery::AutoServerController>(),
                                      &scope.get<probes::ProbeController>(),
@@ -85,7 +85,7 @@ VpnController::VpnController(ProviderScope& scope)
 }
 
 VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings,
-                             catalogue::ServiceHosts hosts, sekrety::SecretContext* secrets,
+                             catalogue::ServiceHosts hosts, secrets::SecretContext* secrets,
                              VpnCollaborators collaborators)
     : preferences_(preferences),
       platform_(platform),
@@ -194,7 +194,7 @@ QCoro::Task<> VpnController::keepSubscription(QString text) {
   // it is never written in the clear.
   try {
     auto keeping =
-        sekrety::sohranitSekret(*secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy, text);
+        secrets::storeSecret(*secrets_, secrets::kSubscriptionKey, preferences_, secrets::kSubscriptionLegacy, text);
     co_await std::move(keeping);
   } catch (...) {
     recordUncaught(std::current_exception());
@@ -212,7 +212,7 @@ void VpnController::clearSubscription() {
     std::function<QCoro::Task<>()> forget = [this]() -> QCoro::Task<> {
       try {
         auto forgetting =
-            sekrety::zabytSekret(*secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy);
+            secrets::forgetSecret(*secrets_, secrets::kSubscriptionKey, preferences_, secrets::kSubscriptionLegacy);
         co_await std::move(forgetting);
       } catch (...) {
         recordUncaught(std::current_exception());
@@ -258,7 +258,7 @@ QCoro::Task<bool> VpnController::startupApproved() {
   if (!approved) co_return false;
   co_await subscriptionWrites_.drained();
   auto reading =
-      sekrety::prochitatSekret(*secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy);
+      secrets::readSecret(*secrets_, secrets::kSubscriptionKey, preferences_, secrets::kSubscriptionLegacy);
   std::optional<QString> stored;
   try {
     stored = co_await std::move(reading);
@@ -279,8 +279,8 @@ QCoro::Task<> VpnController::restore() {
   }
   if (secrets_ != nullptr) {
     try {
-      const std::optional<QString> text = co_await sekrety::prochitatSekret(
-          *secrets_, sekrety::kSubscriptionKey, preferences_, sekrety::kSubscriptionLegacy);
+      const std::optional<QString> text = co_await secrets::readSecret(
+          *secrets_, secrets::kSubscriptionKey, preferences_, secrets::kSubscriptionLegacy);
       if (text && !text->isEmpty()) {
         catalogue::SubscriptionUpdate update =
             catalogue::applySubscription(catalogue_, text->toStdString(), hosts_);

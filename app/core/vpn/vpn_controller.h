@@ -43,7 +43,7 @@
 namespace orvantis {
 class PreferencesStore;
 }
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 struct SecretContext;
 }
 namespace orvantis::probes {
@@ -90,7 +90,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
  public:
   // Without `secrets` the subscription lives for the run only.
   VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings = {},
-                catalogue::ServiceHosts hosts = {}, sekrety::SecretContext* secrets = nullptr,
+                catalogue::ServiceHosts hosts = {}, secrets::SecretContext* secrets = nullptr,
                 VpnCollaborators collaborators = {});
   explicit VpnController(ProviderScope& scope);
   ~VpnController() override;
@@ -243,7 +243,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
 
   PreferencesStore& preferences_;
   VlessPlatform& platform_;
-  sekrety::SecretContext* secrets_;
+  secrets::SecretContext* secrets_;
   VpnTimings timings_;
 
   VpnSnapshot snapshot_;

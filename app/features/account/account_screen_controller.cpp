@@ -1,7 +1,7 @@
 #include "app/features/account/account_screen_controller.h"
 
 #include "app/core/account/account_controller.h"
-#include "app/core/sekrety/storage_health.h"
+#include "app/core/secrets/storage_health.h"
 #include "app/core/startup/open_external.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/features/account/words.h"
@@ -17,14 +17,14 @@ AccountScreenController::AccountScreenController(account::AccountController& acc
   connect(&account_, &account::AccountController::changed, this, &AccountScreenController::update);
   // The by-link card counts the servers the VPN controller holds now.
   connect(&vpn_, &vpn::VpnController::changed, this, &AccountScreenController::update);
-  connect(&sekrety::storageHealth(), &sekrety::StorageHealth::unavailableChanged, this,
+  connect(&secrets::storageHealth(), &secrets::StorageHealth::unavailableChanged, this,
           &AccountScreenController::update);
   update();
 }
 
 void AccountScreenController::update() {
   card_ = accountCard(account_.view(), vpn_.profiles().size(), hosts_.siteDomain,
-                      !sekrety::storageHealth().unavailable(), russian_);
+                      !secrets::storageHealth().unavailable(), russian_);
   emit changed();
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/core/account/account_controller.h"
 #include "app/core/api/registration_form.h"
-#include "app/core/sekrety/storage_health.h"
+#include "app/core/secrets/storage_health.h"
 #include "app/core/startup/open_external.h"
 #include "app/features/account/account_card.h"
 #include "app/features/account/account_error_text.h"
@@ -57,7 +57,7 @@ QString SignInController::error() const {
 QVariantMap SignInController::texts() const {
   QVariantMap texts = signInTexts(choices_, russian());
   texts[QStringLiteral("storageNote")] =
-      sekrety::storageHealth().unavailable() ? notRememberedNote(russian()) : QString();
+      secrets::storageHealth().unavailable() ? notRememberedNote(russian()) : QString();
   return texts;
 }
 

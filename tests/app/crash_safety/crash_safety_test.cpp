@@ -30,7 +30,7 @@
 #include "plugin/platform/system_proxy.h"
 #include "tests/app/core/account/account_run.h"
 #include "tests/app/core/api/settle.h"
-#include "tests/app/core/sekrety/plugin_secrets.h"
+#include "tests/app/core/secrets/plugin_secrets.h"
 #include "tests/app/outside/demo_service.h"
 #include "tests/app/outside/outside_view.h"
 #include "tests/app/crash_safety/program_run.h"
@@ -101,8 +101,8 @@ struct World {
   // program first runs: a plugin cleans up what a killed run left when it
   // registers, and the cleaning under test is the program's own.
   PluginSecrets plugin;
-  sekrety::StorageHealth health;
-  sekrety::SecretContext secrets{plugin.store(), health};
+  secrets::StorageHealth health;
+  secrets::SecretContext secrets{plugin.store(), health};
   std::optional<platform::ProxySettings> usersOwn;
   QString selectedLink;
   QStringList credentials;  // the servers' user ids

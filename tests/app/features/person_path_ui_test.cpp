@@ -23,7 +23,7 @@
 
 #include "plugin/platform/files.h"
 #include "plugin/platform/system_proxy.h"
-#include "tests/app/core/sekrety/plugin_secrets.h"
+#include "tests/app/core/secrets/plugin_secrets.h"
 #include "tests/app/outside/outside_view.h"
 #include "tests/app/outside/demo_vless_servers.h"
 #include "tests/app/features/person.h"

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "tests/app/core/sekrety/plugin_secrets.h"
+#include "tests/app/core/secrets/plugin_secrets.h"
 #include "tests/app/features/person.h"
 #include "tests/app/features/program_setup.h"
 

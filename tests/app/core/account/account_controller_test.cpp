@@ -7,9 +7,9 @@
 
 #include "app/core/api/api_error.h"
 #include "app/core/account/group_profile_marker.h"
-#include "app/core/sekrety/sekrety.h"
+#include "app/core/secrets/secrets.h"
 #include "tests/app/core/account/account_fixture.h"
-#include "tests/app/core/sekrety/switchable_store.h"
+#include "tests/app/core/secrets/switchable_store.h"
 
 namespace orvantis::testing {
 namespace {
@@ -25,9 +25,9 @@ bool signIn(AccountRun& run, const char* email = kDemoEmail, const char* passwor
   return settle(run.controller.signIn(QString::fromLatin1(email), QString::fromLatin1(password)));
 }
 
-std::optional<QString> savedLink(sekrety::SecretContext& secrets, PreferencesStore& preferences) {
-  return settle(sekrety::prochitatSekret(secrets, sekrety::kSubscriptionLinkKey, preferences,
-                                         sekrety::kSubscriptionLinkLegacy));
+std::optional<QString> savedLink(secrets::SecretContext& secrets, PreferencesStore& preferences) {
+  return settle(secrets::readSecret(secrets, secrets::kSubscriptionLinkKey, preferences,
+                                         secrets::kSubscriptionLinkLegacy));
 }
 
 // Lets the event loop run for a while (answers, timers).
@@ -175,7 +175,7 @@ TEST_F(AccountTest, AStoreThatCannotBeReadIsNotAnUnreachableService) {
 
   SwitchableStore failing{plugin_->store()};
   failing.failReads = true;
-  secrets_ = std::make_unique<sekrety::SecretContext>(failing, *health_);
+  secrets_ = std::make_unique<secrets::SecretContext>(failing, *health_);
   AccountRun& second = start();
   settle(second.controller.build());
   ASSERT_EQ(view().phase, AccountView::Phase::data);
@@ -183,7 +183,7 @@ TEST_F(AccountTest, AStoreThatCannotBeReadIsNotAnUnreachableService) {
   EXPECT_FALSE(view().data.unreachable);
   EXPECT_FALSE(view().data.isSignedOut()) << "nothing says the person signed out";
   stop();
-  secrets_ = std::make_unique<sekrety::SecretContext>(plugin_->store(), *health_);
+  secrets_ = std::make_unique<secrets::SecretContext>(plugin_->store(), *health_);
 }
 
 TEST_F(AccountTest, AnUnreachableSubscriptionHostSendsDownloadsToTheMirrorForAMinute) {

@@ -1,7 +1,7 @@
 #include "tests/app/core/account/account_fixture.h"
 
 
-#include "app/core/sekrety/sekrety.h"
+#include "app/core/secrets/secrets.h"
 #include "tests/app/core/api/service_settings.h"
 
 namespace orvantis::testing {
@@ -25,13 +25,13 @@ void AccountTest::SetUp() {
   ASSERT_TRUE(plugin_->loaded());
   ASSERT_TRUE(ServiceControl(*service_).reset());
   // What an earlier test kept in the protected store is not this test's.
-  for (const QString& key : {sekrety::kSubscriptionKey, sekrety::kSubscriptionLinkKey,
+  for (const QString& key : {secrets::kSubscriptionKey, secrets::kSubscriptionLinkKey,
                              cookies::SecureCookieStorage::protectedKey(cookies::PersistentCookieJar::kIndexKey),
                              cookies::SecureCookieStorage::protectedKey(cookies::PersistentCookieJar::kDomainsKey)}) {
-    settle(plugin_->store().steret(key));
+    settle(plugin_->store().erase(key));
   }
-  health_ = std::make_unique<sekrety::StorageHealth>();
-  secrets_ = std::make_unique<sekrety::SecretContext>(plugin_->store(), *health_);
+  health_ = std::make_unique<secrets::StorageHealth>();
+  secrets_ = std::make_unique<secrets::SecretContext>(plugin_->store(), *health_);
 }
 
 void AccountTest::TearDown() {

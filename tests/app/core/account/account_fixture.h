@@ -10,7 +10,7 @@
 
 #include "tests/app/core/account/account_run.h"
 #include "tests/app/core/api/settle.h"
-#include "tests/app/core/sekrety/plugin_secrets.h"
+#include "tests/app/core/secrets/plugin_secrets.h"
 #include "tests/tools/devservice/devservice_process.h"
 #include "tests/tools/devservice/service_control.h"
 
@@ -42,8 +42,8 @@ class AccountTest : public ::testing::Test {
 
   static DevServiceProcess* service_;
   static PluginSecrets* plugin_;
-  std::unique_ptr<sekrety::StorageHealth> health_;
-  std::unique_ptr<sekrety::SecretContext> secrets_;
+  std::unique_ptr<secrets::StorageHealth> health_;
+  std::unique_ptr<secrets::SecretContext> secrets_;
   QTemporaryDir folder_;
   std::chrono::milliseconds now_{0};
   std::unique_ptr<AccountRun> run_;

@@ -39,7 +39,7 @@ AccountFiles AccountFiles::in(const QString& folder) {
 }
 
 AccountRun::AccountRun(const api::ApiSettings& settings, const security::ServiceHosts& hosts,
-                       sekrety::SecretContext& secrets, const AccountFiles& files, std::chrono::milliseconds* now)
+                       secrets::SecretContext& secrets, const AccountFiles& files, std::chrono::milliseconds* now)
     : preferences(files.preferences),
       cookieStorage(secrets, files.cookieFolder),
       jar(cookieStorage),

@@ -16,7 +16,7 @@
 #include "tests/app/core/account/account_run.h"
 #include "tests/app/core/api/service_settings.h"
 #include "tests/app/core/api/settle.h"
-#include "tests/app/core/sekrety/plugin_secrets.h"
+#include "tests/app/core/secrets/plugin_secrets.h"
 #include "tests/tools/devservice/devservice_process.h"
 
 namespace orvantis::testing {
@@ -41,8 +41,8 @@ class WithoutSecretServiceTest : public ::testing::Test {
 
   DevServiceProcess service{ORVANTIS_DEVSERVICE_PROGRAM};
   PluginSecrets plugin;
-  sekrety::StorageHealth health;
-  sekrety::SecretContext secrets{plugin.store(), health};
+  secrets::StorageHealth health;
+  secrets::SecretContext secrets{plugin.store(), health};
   QTemporaryDir folder;
   std::chrono::milliseconds now{0};
   std::unique_ptr<AccountRun> run;

@@ -3,7 +3,7 @@
 
 #include "app/core/cookies/cookie_jar_error.h"
 #include "app/core/cookies/plain_cookie_files.h"
-#include "app/core/sekrety/state_error.h"
+#include "app/core/secrets/state_error.h"
 #include "tests/app/core/cookies/cookie_test_support.h"
 
 namespace orvantis::cookies::testing {
@@ -137,7 +137,7 @@ TEST_F(CookieJarTest, LegacyPlainEntriesMoveIntoTheProtectedStore) {
   for (const auto& [key, text] : texts) {
     ASSERT_TRUE(text.has_value()) << key.toStdString();
     plain.write(key, *text);
-    QCoro::waitFor(plugin.store().steret(SecureCookieStorage::protectedKey(key)));
+    QCoro::waitFor(plugin.store().erase(SecureCookieStorage::protectedKey(key)));
   }
 
   PersistentCookieJar reloaded(secureStorage, [this] { return now(); });
@@ -190,12 +190,12 @@ TEST_F(CookieJarTest, UnreadableStoreFailsTheLoadAndRewritesNothing) {
 TEST_F(CookieJarTest, RefusedValueFailsUnverifiedWhileAMarkerGoesToThePlainStore) {
   store.refuseWrites = true;
   const QString value = secret();
-  EXPECT_EQ(orvantis::testing::errorOf<sekrety::StateError>(secureStorage.write(QStringLiteral("h.example"), value)),
+  EXPECT_EQ(orvantis::testing::errorOf<secrets::StateError>(secureStorage.write(QStringLiteral("h.example"), value)),
             "session_write_unverified");
   // Held for the run, never in the clear.
   EXPECT_EQ(QCoro::waitFor(secureStorage.read(QStringLiteral("h.example"))), value);
 
-  EXPECT_EQ(orvantis::testing::errorOf<sekrety::StateError>(secureStorage.remove(QStringLiteral("h.example"))), "no error");
+  EXPECT_EQ(orvantis::testing::errorOf<secrets::StateError>(secureStorage.remove(QStringLiteral("h.example"))), "no error");
   EXPECT_EQ(QCoro::waitFor(secureStorage.read(QStringLiteral("h.example"))), std::nullopt);
   const PlainCookieFiles plain(plainFolder);
   EXPECT_EQ(plain.read(QStringLiteral("h.example")), SecureCookieStorage::kDeletedMarker);

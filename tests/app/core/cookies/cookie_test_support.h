@@ -13,9 +13,9 @@
 
 #include "app/core/cookies/persistent_cookie_jar.h"
 #include "app/core/cookies/secure_cookie_storage.h"
-#include "tests/app/core/sekrety/caught.h"
-#include "tests/app/core/sekrety/plugin_secrets.h"
-#include "tests/app/core/sekrety/switchable_store.h"
+#include "tests/app/core/secrets/caught.h"
+#include "tests/app/core/secrets/plugin_secrets.h"
+#include "tests/app/core/secrets/switchable_store.h"
 
 namespace orvantis::cookies::testing {
 
@@ -45,7 +45,7 @@ class CookieStorageTest : public ::testing::Test {
     ASSERT_TRUE(plugin.loaded());
     // Without its index and domain entries an earlier test's jar is unreachable.
     for (const QString& key : {PersistentCookieJar::kIndexKey, PersistentCookieJar::kDomainsKey}) {
-      QCoro::waitFor(plugin.store().steret(SecureCookieStorage::protectedKey(key)));
+      QCoro::waitFor(plugin.store().erase(SecureCookieStorage::protectedKey(key)));
     }
   }
 
@@ -65,7 +65,7 @@ class CookieStorageTest : public ::testing::Test {
     QStringList keys{PersistentCookieJar::kIndexKey, PersistentCookieJar::kDomainsKey};
     keys += hosts;
     for (const QString& key : keys) {
-      entries[key] = QCoro::waitFor(plugin.store().chitat(SecureCookieStorage::protectedKey(key)));
+      entries[key] = QCoro::waitFor(plugin.store().read(SecureCookieStorage::protectedKey(key)));
     }
     return entries;
   }
@@ -94,8 +94,8 @@ class CookieStorageTest : public ::testing::Test {
 
   orvantis::testing::PluginSecrets plugin;
   orvantis::testing::SwitchableStore store{plugin.store()};
-  sekrety::StorageHealth health;
-  sekrety::SecretContext secrets{store, health};
+  secrets::StorageHealth health;
+  secrets::SecretContext secrets{store, health};
   QString plainFolder = orvantis::testing::freshFolder(
       QStringLiteral("orvantis-session-") +
       QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));

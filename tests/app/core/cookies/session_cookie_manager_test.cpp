@@ -4,7 +4,7 @@
 
 #include "app/core/cookies/cookie_jar_error.h"
 #include "app/core/cookies/session_cookie_manager.h"
-#include "app/core/sekrety/state_error.h"
+#include "app/core/secrets/state_error.h"
 #include "tests/app/core/cookies/cookie_test_support.h"
 
 namespace orvantis::cookies::testing {
@@ -138,7 +138,7 @@ TEST_F(SessionCookieManagerTest, FailedOperationPutsMemoryAndStorageBack) {
         token.cancel();
         co_return 1;
       }
-      throw sekrety::StateError("operation_failed");
+      throw secrets::StateError("operation_failed");
     };
     const std::exception_ptr error =
         QCoro::waitFor(orvantis::testing::caughtFrom(manager.operation<int>(token, action))).error;
@@ -162,7 +162,7 @@ TEST_F(SessionCookieManagerTest, OperationsThatSucceedOrSkipRollbackKeepTheirCoo
     return [this, fail]() -> QCoro::Task<int> {
       SessionRequest request = loaded();
       co_await manager.saveCookies(request, answer("access_token=" + secret().toUtf8()));
-      if (fail) throw sekrety::StateError("operation_failed");
+      if (fail) throw secrets::StateError("operation_failed");
       co_return 42;
     };
   };
@@ -195,7 +195,7 @@ TEST_F(SessionCookieManagerTest, FailedSaveMarksTheRequestAndPutsTheJarBack) {
     EXPECT_EQ(jarError.direction(), CookieJarError::Direction::write);
     try {
       std::rethrow_if_nested(jarError);
-    } catch (const sekrety::StateError& cause) {
+    } catch (const secrets::StateError& cause) {
       EXPECT_STREQ(cause.what(), "session_write_unverified");
     }
   }
@@ -211,7 +211,7 @@ TEST_F(SessionCookieManagerTest, FailedSaveMarksTheRequestAndPutsTheJarBack) {
   const auto failing = [this]() -> QCoro::Task<int> {
     SessionRequest again = loaded();
     co_await manager.saveCookies(again, answer("access_token=" + secret().toUtf8()));
-    throw sekrety::StateError("operation_failed");
+    throw secrets::StateError("operation_failed");
   };
   QCoro::waitFor(orvantis::testing::caughtFrom(manager.operation<int>(CancelToken(), failing)));
   EXPECT_FALSE(health.failingKeys().contains(QStringLiteral("session-rollback")));

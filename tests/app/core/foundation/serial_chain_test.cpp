@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/core/foundation/serial_chain.h"
-#include "tests/app/core/sekrety/caught.h"
+#include "tests/app/core/secrets/caught.h"
 
 namespace orvantis {
 namespace {

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/sekrety/protected_store.h"
-#include "app/core/sekrety/secret_context.h"
-#include "app/core/sekrety/storage_health.h"
+#include "app/core/secrets/protected_store.h"
+#include "app/core/secrets/secret_context.h"
+#include "app/core/secrets/storage_health.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "tests/app/core/vpn/sample_servers.h"
 #include "tests/app/core/vpn/scripted_vless_platform.h"
@@ -255,17 +255,17 @@ TEST_F(VpnControllerTest, AnUnusableSubscriptionChangesNothing) {
 
 // A protected store that keeps its values in memory, standing in for the
 // plugin's secret methods.
-class MemoryStore final : public sekrety::ProtectedStore {
+class MemoryStore final : public secrets::ProtectedStore {
  public:
-  QCoro::Task<std::optional<QString>> chitat(QString key) override {
+  QCoro::Task<std::optional<QString>> read(QString key) override {
     if (!values.contains(key)) co_return std::nullopt;
     co_return values.value(key);
   }
-  QCoro::Task<> pisat(QString key, QString value) override {
+  QCoro::Task<> write(QString key, QString value) override {
     values.insert(key, value);
     co_return;
   }
-  QCoro::Task<> steret(QString key) override {
+  QCoro::Task<> erase(QString key) override {
     values.remove(key);
     co_return;
   }
@@ -274,8 +274,8 @@ class MemoryStore final : public sekrety::ProtectedStore {
 
 TEST_F(VpnControllerTest, TheSubscriptionIsKeptProtectedAndComesBackAfterARestart) {
   MemoryStore store;
-  sekrety::StorageHealth health;
-  sekrety::SecretContext secrets{store, health};
+  secrets::StorageHealth health;
+  secrets::SecretContext secrets{store, health};
   auto make = [&] {
     controller = std::make_unique<VpnController>(*preferences, platform, Fast(), catalogue::ServiceHosts{},
                                                  &secrets);
@@ -310,8 +310,8 @@ TEST_F(VpnControllerTest, TheSubscriptionIsKeptProtectedAndComesBackAfterARestar
 
 TEST_F(VpnControllerTest, AutoconnectAtStartWaitsForTheAccountToApproveTheStoredSubscription) {
   MemoryStore store;
-  sekrety::StorageHealth health;
-  sekrety::SecretContext secrets{store, health};
+  secrets::StorageHealth health;
+  secrets::SecretContext secrets{store, health};
   const QString text = kAmsterdam + '\n' + kBerlin;
   const QString digest = QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
   controller = std::make_unique<VpnController>(*preferences, platform, Fast(), catalogue::ServiceHosts{}, &secrets);

@@ -4,17 +4,17 @@
 
 #include <QCoroTask>
 
-#include "app/core/sekrety/secret_context.h"
+#include "app/core/secrets/secret_context.h"
 
 namespace orvantis {
 class PreferencesStore;
 }
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 
-// Runs `perenestiVseSekrety` unless it is already running, in which case it
+// Runs `migrateAllSecrets` unless it is already running, in which case it
 // waits for the running one. The outcome is kept under the key "startup":
 // recovered on success, failing (stage migrate) otherwise. Never throws.
 QCoro::Task<> retryStorageMigration(SecretContext& context, PreferencesStore& preferences);
 
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

@@ -1,9 +1,9 @@
-#include "app/core/sekrety/zashchishchennoe_hranilishche.h"
+#include "app/core/secrets/plugin_protected_store.h"
 
 #include "app/core/foundation/debug_log.h"
-#include "app/core/sekrety/state_error.h"
+#include "app/core/secrets/state_error.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 namespace {
 
 using namespace std::chrono_literals;
@@ -29,10 +29,10 @@ void LogUnanswered(const char* method, const host::MethodAnswer& answer) {
 
 }  // namespace
 
-ZashchishchennoeHranilishche::ZashchishchennoeHranilishche(host::PluginHost& host)
+PluginProtectedStore::PluginProtectedStore(host::PluginHost& host)
     : methods_(host, QStringLiteral("tessel_vless")) {}
 
-QCoro::Task<std::optional<QString>> ZashchishchennoeHranilishche::chitat(QString key) {
+QCoro::Task<std::optional<QString>> PluginProtectedStore::read(QString key) {
   const host::MethodAnswer answer = co_await methods_.invoke("secretRead", KeyArguments(key), kSecretCall);
   LogUnanswered("secretRead", answer);
   if (answer.ok()) {
@@ -45,17 +45,17 @@ QCoro::Task<std::optional<QString>> ZashchishchennoeHranilishche::chitat(QString
   throw StateError("secure_read_failed");
 }
 
-QCoro::Task<> ZashchishchennoeHranilishche::pisat(QString key, QString value) {
+QCoro::Task<> PluginProtectedStore::write(QString key, QString value) {
   channel::Value arguments(channel::Map{{"key", key.toStdString()}, {"value", value.toStdString()}});
   const host::MethodAnswer answer = co_await methods_.invoke("secretWrite", std::move(arguments), kSecretCall);
   LogUnanswered("secretWrite", answer);
   if (!AnsweredTrue(answer)) throw StateError("защищённая запись отклонена");
 }
 
-QCoro::Task<> ZashchishchennoeHranilishche::steret(QString key) {
+QCoro::Task<> PluginProtectedStore::erase(QString key) {
   const host::MethodAnswer answer = co_await methods_.invoke("secretDelete", KeyArguments(key), kSecretCall);
   LogUnanswered("secretDelete", answer);
   if (!AnsweredTrue(answer)) throw StateError("secure_delete_failed");
 }
 
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

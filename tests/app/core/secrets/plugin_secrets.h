@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-#include "app/core/sekrety/zashchishchennoe_hranilishche.h"
+#include "app/core/secrets/plugin_protected_store.h"
 #include "host/plugin_host.h"
 
 // Readable failure messages.
@@ -32,11 +32,11 @@ class PluginSecrets {
   }
 
   bool loaded() const { return loaded_; }
-  sekrety::ZashchishchennoeHranilishche& store() { return store_; }
+  secrets::PluginProtectedStore& store() { return store_; }
 
  private:
   host::PluginHost host_;
-  sekrety::ZashchishchennoeHranilishche store_{host_};
+  secrets::PluginProtectedStore store_{host_};
   bool loaded_ = false;
 };
 

@@ -9,15 +9,15 @@
 #include <memory>
 
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/sekrety/sekrety.h"
-#include "app/core/sekrety/state_error.h"
-#include "app/core/sekrety/storage_migration.h"
-#include "tests/app/core/sekrety/caught.h"
-#include "tests/app/core/sekrety/plugin_secrets.h"
-#include "tests/app/core/sekrety/records.h"
-#include "tests/app/core/sekrety/switchable_store.h"
+#include "app/core/secrets/secrets.h"
+#include "app/core/secrets/state_error.h"
+#include "app/core/secrets/storage_migration.h"
+#include "tests/app/core/secrets/caught.h"
+#include "tests/app/core/secrets/plugin_secrets.h"
+#include "tests/app/core/secrets/records.h"
+#include "tests/app/core/secrets/switchable_store.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 namespace {
 
 using orvantis::testing::filesContaining;
@@ -31,7 +31,7 @@ std::string FailureOf(QCoro::Task<T> task) {
   return orvantis::testing::errorOf<StateError>(std::move(task));
 }
 
-class SekretyStorageTest : public ::testing::Test {
+class SecretsStorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(orvantis::testing::inPrivateSecretService())
@@ -50,10 +50,10 @@ class SekretyStorageTest : public ::testing::Test {
   // A fresh protected key, and a value the product is given to keep.
   QString freshKey() { return uniqueSecret("orvantis.test"); }
   QString secret() {
-    given.append(uniqueSecret("sekret"));
+    given.append(uniqueSecret("secret"));
     return given.back();
   }
-  std::optional<QString> stored(const QString& key) { return QCoro::waitFor(plugin.store().chitat(key)); }
+  std::optional<QString> stored(const QString& key) { return QCoro::waitFor(plugin.store().read(key)); }
   LegacyDelete legacyRemoval() {
     return [this] { preferences->remove(kLegacy); };
   }
@@ -69,47 +69,47 @@ class SekretyStorageTest : public ::testing::Test {
   QStringList given;
 };
 
-TEST_F(SekretyStorageTest, ChannelClientKeepsValuesExactlyAndDeletesThem) {
+TEST_F(SecretsStorageTest, ChannelClientKeepsValuesExactlyAndDeletesThem) {
   const QString key = freshKey();
-  ZashchishchennoeHranilishche& real = plugin.store();
+  PluginProtectedStore& real = plugin.store();
   EXPECT_EQ(stored(key), std::nullopt);
   for (const QString& value : {secret(), QStringLiteral("пароль ✓ ") + secret(),
                                secret() + QStringLiteral("\nline\t\"quoted\""), secret().repeated(2000)}) {
-    QCoro::waitFor(real.pisat(key, value));
+    QCoro::waitFor(real.write(key, value));
     EXPECT_EQ(stored(key), value);
   }
-  QCoro::waitFor(real.steret(key));
+  QCoro::waitFor(real.erase(key));
   EXPECT_EQ(stored(key), std::nullopt);
-  QCoro::waitFor(real.steret(key));  // deleting what is gone succeeds
+  QCoro::waitFor(real.erase(key));  // deleting what is gone succeeds
 }
 
-TEST_F(SekretyStorageTest, ChannelWithoutAHandlerFailsEveryOperation) {
+TEST_F(SecretsStorageTest, ChannelWithoutAHandlerFailsEveryOperation) {
   host::PluginHost empty;
-  ZashchishchennoeHranilishche unreachable(empty);
-  EXPECT_EQ(FailureOf(unreachable.chitat(QStringLiteral("k"))), "secure_read_failed");
-  EXPECT_EQ(FailureOf(unreachable.pisat(QStringLiteral("k"), QStringLiteral("v"))),
+  PluginProtectedStore unreachable(empty);
+  EXPECT_EQ(FailureOf(unreachable.read(QStringLiteral("k"))), "secure_read_failed");
+  EXPECT_EQ(FailureOf(unreachable.write(QStringLiteral("k"), QStringLiteral("v"))),
             "защищённая запись отклонена");
-  EXPECT_EQ(FailureOf(unreachable.steret(QStringLiteral("k"))), "secure_delete_failed");
+  EXPECT_EQ(FailureOf(unreachable.erase(QStringLiteral("k"))), "secure_delete_failed");
 }
 
-TEST_F(SekretyStorageTest, VerifiedWriteReplacesTheLegacyPreference) {
+TEST_F(SecretsStorageTest, VerifiedWriteReplacesTheLegacyPreference) {
   const QString key = freshKey();
   const QString value = secret();
   preferences->setString(kLegacy, QStringLiteral("older plain value"));
-  EXPECT_TRUE(QCoro::waitFor(sohranitSekret(context, key, *preferences, kLegacy, value)));
+  EXPECT_TRUE(QCoro::waitFor(storeSecret(context, key, *preferences, kLegacy, value)));
   EXPECT_EQ(stored(key), value);
   EXPECT_EQ(preferences->getString(kLegacy), std::nullopt);
-  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, *preferences, kLegacy)), value);
+  EXPECT_EQ(QCoro::waitFor(readSecret(context, key, *preferences, kLegacy)), value);
   EXPECT_FALSE(health.degraded());
 }
 
-TEST_F(SekretyStorageTest, ReadsPreferTheProtectedValueAndMigrateTheLegacyOne) {
+TEST_F(SecretsStorageTest, ReadsPreferTheProtectedValueAndMigrateTheLegacyOne) {
   const struct {
     const char* name;
     std::optional<QString> protectedValue;
     std::optional<QString> legacy;
     std::optional<QString> expected;
-    bool perenesli;
+    bool movedNow;
   } cases[] = {
       {"nothing anywhere", None(), None(), None(), false},
       {"legacy only", None(), QStringLiteral("L"), QStringLiteral("L"), true},
@@ -121,14 +121,14 @@ TEST_F(SekretyStorageTest, ReadsPreferTheProtectedValueAndMigrateTheLegacyOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString key = freshKey();
-    if (c.protectedValue) QCoro::waitFor(plugin.store().pisat(key, *c.protectedValue));
+    if (c.protectedValue) QCoro::waitFor(plugin.store().write(key, *c.protectedValue));
     if (c.legacy) preferences->setString(kLegacy, *c.legacy);
 
-    const PerenosSekreta result = QCoro::waitFor(perenestiSekret(
+    const SecretMigration result = QCoro::waitFor(migrateSecret(
         context, key, [this] { return preferences->getString(kLegacy); }, legacyRemoval()));
-    EXPECT_EQ(result.znachenie, c.expected);
-    EXPECT_EQ(result.perenesli, c.perenesli);
-    EXPECT_FALSE(result.ostalosStaroe);
+    EXPECT_EQ(result.value, c.expected);
+    EXPECT_EQ(result.movedNow, c.movedNow);
+    EXPECT_FALSE(result.legacyCopyLeft);
     // The legacy copy is gone once a value is safely stored.
     EXPECT_EQ(preferences->getString(kLegacy).has_value(), c.legacy && !c.expected);
     if (c.expected) {
@@ -140,35 +140,35 @@ TEST_F(SekretyStorageTest, ReadsPreferTheProtectedValueAndMigrateTheLegacyOne) {
   EXPECT_TRUE(orvantis::testing::ringHolds("storage", "succeeded", "migrate"));
 }
 
-TEST_F(SekretyStorageTest, MigratedPreferenceLeavesNoPlainCopyInTheFile) {
+TEST_F(SecretsStorageTest, MigratedPreferenceLeavesNoPlainCopyInTheFile) {
   const QString key = freshKey();
   const QString legacy = uniqueSecret("legacy");
   preferences->setString(kLegacy, legacy);
   ASSERT_THAT(filesContaining(folder, {legacy}), ::testing::SizeIs(1));
-  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, *preferences, kLegacy)), legacy);
+  EXPECT_EQ(QCoro::waitFor(readSecret(context, key, *preferences, kLegacy)), legacy);
   EXPECT_THAT(filesContaining(folder, {legacy}), IsEmpty());
   EXPECT_EQ(stored(key), legacy);
 }
 
-TEST_F(SekretyStorageTest, RefusedWriteIsHeldForTheRunNeverWrittenInTheClear) {
+TEST_F(SecretsStorageTest, RefusedWriteIsHeldForTheRunNeverWrittenInTheClear) {
   const QString key = freshKey();
   const QString value = secret();
   preferences->setString(kLegacy, QStringLiteral("older plain value"));
   QSignalSpy degraded(&health, &StorageHealth::degradedChanged);
 
   store.refuseWrites = true;
-  EXPECT_FALSE(QCoro::waitFor(sohranitSekret(context, key, *preferences, kLegacy, value)));
+  EXPECT_FALSE(QCoro::waitFor(storeSecret(context, key, *preferences, kLegacy, value)));
   EXPECT_TRUE(health.degraded());
   EXPECT_TRUE(health.failingKeys().contains(key));
   EXPECT_EQ(preferences->getString(kLegacy), QStringLiteral("older plain value"));
   EXPECT_EQ(stored(key), std::nullopt);
   // Within the run the newest value is the one held.
-  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, *preferences, kLegacy)), value);
+  EXPECT_EQ(QCoro::waitFor(readSecret(context, key, *preferences, kLegacy)), value);
   EXPECT_THAT(filesContaining(orvantis::testing::testHome(), {value}), IsEmpty());
 
   // Once the store takes writes again, the held value moves in and wins over the legacy copy.
   store.refuseWrites = false;
-  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, *preferences, kLegacy)), value);
+  EXPECT_EQ(QCoro::waitFor(readSecret(context, key, *preferences, kLegacy)), value);
   EXPECT_EQ(stored(key), value);
   EXPECT_EQ(preferences->getString(kLegacy), std::nullopt);
   EXPECT_FALSE(health.degraded());
@@ -177,58 +177,58 @@ TEST_F(SekretyStorageTest, RefusedWriteIsHeldForTheRunNeverWrittenInTheClear) {
   EXPECT_EQ(degraded[1][0].toBool(), false);
 }
 
-TEST_F(SekretyStorageTest, WriteThatReadsBackDifferentlyIsNotVerified) {
+TEST_F(SecretsStorageTest, WriteThatReadsBackDifferentlyIsNotVerified) {
   const QString key = freshKey();
   const QString value = secret();
   store.readsInstead = QStringLiteral("something else");
-  EXPECT_FALSE(QCoro::waitFor(zapisatSekret(context, key, [] {}, value)));
+  EXPECT_FALSE(QCoro::waitFor(writeSecret(context, key, [] {}, value)));
   EXPECT_TRUE(health.failingKeys().contains(key));
   store.readsInstead.reset();
-  EXPECT_EQ(QCoro::waitFor(perenestiSekret(context, key, None, [] {})).znachenie, value);
+  EXPECT_EQ(QCoro::waitFor(migrateSecret(context, key, None, [] {})).value, value);
   EXPECT_FALSE(health.degraded());
 }
 
-TEST_F(SekretyStorageTest, UnreadableStoreFallsBackToTheLegacyValueAndNeverReadsAsAbsent) {
+TEST_F(SecretsStorageTest, UnreadableStoreFallsBackToTheLegacyValueAndNeverReadsAsAbsent) {
   const QString key = freshKey();
-  QCoro::waitFor(plugin.store().pisat(key, QStringLiteral("protected")));
+  QCoro::waitFor(plugin.store().write(key, QStringLiteral("protected")));
   store.failReads = true;
 
   preferences->setString(kLegacy, QStringLiteral("legacy"));
-  const PerenosSekreta withLegacy = QCoro::waitFor(perenestiSekret(
+  const SecretMigration withLegacy = QCoro::waitFor(migrateSecret(
       context, key, [this] { return preferences->getString(kLegacy); }, legacyRemoval()));
-  EXPECT_EQ(withLegacy.znachenie, QStringLiteral("legacy"));
-  EXPECT_TRUE(withLegacy.ostalosStaroe);
-  EXPECT_FALSE(withLegacy.perenesli);
+  EXPECT_EQ(withLegacy.value, QStringLiteral("legacy"));
+  EXPECT_TRUE(withLegacy.legacyCopyLeft);
+  EXPECT_FALSE(withLegacy.movedNow);
   EXPECT_EQ(preferences->getString(kLegacy), QStringLiteral("legacy"));
   EXPECT_TRUE(health.failingKeys().contains(key));
 
   preferences->remove(kLegacy);
-  EXPECT_EQ(FailureOf(prochitatSekret(context, key, *preferences, kLegacy)), "secret_read_failed");
+  EXPECT_EQ(FailureOf(readSecret(context, key, *preferences, kLegacy)), "secret_read_failed");
   EXPECT_TRUE(health.degraded());
 }
 
-TEST_F(SekretyStorageTest, LegacyCopyThatCannotBeRemovedIsReported) {
+TEST_F(SecretsStorageTest, LegacyCopyThatCannotBeRemovedIsReported) {
   const QString key = freshKey();
-  QCoro::waitFor(plugin.store().pisat(key, QStringLiteral("protected")));
-  const PerenosSekreta result = QCoro::waitFor(perenestiSekret(
+  QCoro::waitFor(plugin.store().write(key, QStringLiteral("protected")));
+  const SecretMigration result = QCoro::waitFor(migrateSecret(
       context, key, [] { return std::optional<QString>(QStringLiteral("legacy")); },
       [] { throw StateError("legacy_remove_failed"); }));
-  EXPECT_EQ(result.znachenie, QStringLiteral("protected"));
-  EXPECT_TRUE(result.ostalosStaroe);
+  EXPECT_EQ(result.value, QStringLiteral("protected"));
+  EXPECT_TRUE(result.legacyCopyLeft);
   EXPECT_TRUE(health.failingKeys().contains(key));
 }
 
-TEST_F(SekretyStorageTest, ForgetRemovesBothPlaces) {
+TEST_F(SecretsStorageTest, ForgetRemovesBothPlaces) {
   const QString key = freshKey();
-  ASSERT_TRUE(QCoro::waitFor(sohranitSekret(context, key, *preferences, kLegacy, secret())));
+  ASSERT_TRUE(QCoro::waitFor(storeSecret(context, key, *preferences, kLegacy, secret())));
   preferences->setString(kLegacy, QStringLiteral("legacy"));
-  EXPECT_TRUE(QCoro::waitFor(zabytSekret(context, key, *preferences, kLegacy)));
+  EXPECT_TRUE(QCoro::waitFor(forgetSecret(context, key, *preferences, kLegacy)));
   EXPECT_EQ(stored(key), std::nullopt);
   EXPECT_EQ(preferences->getString(kLegacy), std::nullopt);
-  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, *preferences, kLegacy)), std::nullopt);
+  EXPECT_EQ(QCoro::waitFor(readSecret(context, key, *preferences, kLegacy)), std::nullopt);
 }
 
-TEST_F(SekretyStorageTest, ForgetThatCannotDeleteLeavesNothingReadable) {
+TEST_F(SecretsStorageTest, ForgetThatCannotDeleteLeavesNothingReadable) {
   const struct {
     const char* name;
     bool refuseWrites;
@@ -241,22 +241,22 @@ TEST_F(SekretyStorageTest, ForgetThatCannotDeleteLeavesNothingReadable) {
     SCOPED_TRACE(c.name);
     const QString key = freshKey();
     const QString value = secret();
-    ASSERT_TRUE(QCoro::waitFor(sohranitSekret(context, key, *preferences, kLegacy, value)));
+    ASSERT_TRUE(QCoro::waitFor(storeSecret(context, key, *preferences, kLegacy, value)));
     store.failDeletes = true;
     store.refuseWrites = c.refuseWrites;
 
-    EXPECT_FALSE(QCoro::waitFor(zabytSekret(context, key, *preferences, kLegacy)));
+    EXPECT_FALSE(QCoro::waitFor(forgetSecret(context, key, *preferences, kLegacy)));
     EXPECT_TRUE(health.failingKeys().contains(key));
     EXPECT_EQ(stored(key), c.refuseWrites ? std::optional<QString>(value) : c.storedAfter);
-    EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, *preferences, kLegacy)), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(readSecret(context, key, *preferences, kLegacy)), std::nullopt);
     store.failDeletes = false;
     store.refuseWrites = false;
-    QCoro::waitFor(plugin.store().steret(key));
+    QCoro::waitFor(plugin.store().erase(key));
   }
 }
 
-TEST_F(SekretyStorageTest, MigrationRetryIsSharedAndKeepsTheStartupKey) {
-  for (const QString& key : {kSubscriptionLinkKey, kSubscriptionKey}) QCoro::waitFor(plugin.store().steret(key));
+TEST_F(SecretsStorageTest, MigrationRetryIsSharedAndKeepsTheStartupKey) {
+  for (const QString& key : {kSubscriptionLinkKey, kSubscriptionKey}) QCoro::waitFor(plugin.store().erase(key));
   const QString link = uniqueSecret("https://example.com/sub");
   preferences->setString(kSubscriptionLinkLegacy, link);
   preferences->setString(kSubscriptionLegacy, QStringLiteral("vless://a\nvless://b"));
@@ -273,7 +273,7 @@ TEST_F(SekretyStorageTest, MigrationRetryIsSharedAndKeepsTheStartupKey) {
   EXPECT_EQ(preferences->getString(kSubscriptionLegacy), std::nullopt);
 
   // An unreadable store with nothing to fall back on fails the migration.
-  for (const QString& key : {kSubscriptionLinkKey, kSubscriptionKey}) QCoro::waitFor(plugin.store().steret(key));
+  for (const QString& key : {kSubscriptionLinkKey, kSubscriptionKey}) QCoro::waitFor(plugin.store().erase(key));
   store.failReads = true;
   QCoro::waitFor(retryStorageMigration(context, *preferences));
   EXPECT_TRUE(health.failingKeys().contains(QStringLiteral("startup")));
@@ -283,4 +283,4 @@ TEST_F(SekretyStorageTest, MigrationRetryIsSharedAndKeepsTheStartupKey) {
 }
 
 }  // namespace
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

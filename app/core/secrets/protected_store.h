@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 
 class ProtectedStore {
  public:
@@ -16,11 +16,11 @@ class ProtectedStore {
   // The stored text, none when nothing is stored under the key. Throws when
   // the store could not answer: that is never "absent". Throws
   // StoreUnavailableError when the system has no protected store at all.
-  virtual QCoro::Task<std::optional<QString>> chitat(QString key) = 0;
+  virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
   // Throws unless the store took the value.
-  virtual QCoro::Task<> pisat(QString key, QString value) = 0;
+  virtual QCoro::Task<> write(QString key, QString value) = 0;
   // Throws unless nothing is stored under the key afterwards.
-  virtual QCoro::Task<> steret(QString key) = 0;
+  virtual QCoro::Task<> erase(QString key) = 0;
 };
 
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

@@ -11,12 +11,12 @@
 #include <cstdlib>
 
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/sekrety/sekrety.h"
-#include "app/core/sekrety/state_error.h"
-#include "tests/app/core/sekrety/caught.h"
-#include "tests/app/core/sekrety/plugin_secrets.h"
+#include "app/core/secrets/secrets.h"
+#include "app/core/secrets/state_error.h"
+#include "tests/app/core/secrets/caught.h"
+#include "tests/app/core/secrets/plugin_secrets.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 namespace {
 
 using ::testing::IsEmpty;
@@ -37,10 +37,10 @@ class NoSecretServiceTest : public ::testing::Test {
 };
 
 TEST_F(NoSecretServiceTest, AMissingStoreIsReportedAsSuchAndReadsAsEmpty) {
-  EXPECT_EQ(errorOf<StateError>(plugin.store().chitat(key)), "secure_store_unavailable");
-  EXPECT_EQ(errorOf<StateError>(plugin.store().pisat(key, QStringLiteral("v"))), "защищённая запись отклонена");
-  EXPECT_EQ(errorOf<StateError>(plugin.store().steret(key)), "secure_delete_failed");
-  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), std::nullopt)
+  EXPECT_EQ(errorOf<StateError>(plugin.store().read(key)), "secure_store_unavailable");
+  EXPECT_EQ(errorOf<StateError>(plugin.store().write(key, QStringLiteral("v"))), "защищённая запись отклонена");
+  EXPECT_EQ(errorOf<StateError>(plugin.store().erase(key)), "secure_delete_failed");
+  EXPECT_EQ(QCoro::waitFor(readSecret(context, key, preferences, legacy)), std::nullopt)
       << "nothing can be stored where there is no store";
   EXPECT_TRUE(health.unavailable());
   EXPECT_TRUE(health.degraded());
@@ -48,20 +48,20 @@ TEST_F(NoSecretServiceTest, AMissingStoreIsReportedAsSuchAndReadsAsEmpty) {
 
 TEST_F(NoSecretServiceTest, LegacyValueKeepsWorkingAndStaysWhereItWas) {
   preferences.setString(legacy, QStringLiteral("vless://kept"));
-  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), QStringLiteral("vless://kept"));
+  EXPECT_EQ(QCoro::waitFor(readSecret(context, key, preferences, legacy)), QStringLiteral("vless://kept"));
   EXPECT_EQ(preferences.getString(legacy), QStringLiteral("vless://kept"));
   EXPECT_TRUE(health.failingKeys().contains(key));
 }
 
 TEST_F(NoSecretServiceTest, NewValueIsHeldInMemoryOnly) {
   const QString value = orvantis::testing::uniqueSecret("vless://new");
-  EXPECT_FALSE(QCoro::waitFor(sohranitSekret(context, key, preferences, legacy, value)));
-  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), value);
-  EXPECT_TRUE(QCoro::waitFor(zabytSekret(context, key, preferences, legacy))) << "forgetting is all there is to do";
-  EXPECT_EQ(QCoro::waitFor(prochitatSekret(context, key, preferences, legacy)), std::nullopt);
+  EXPECT_FALSE(QCoro::waitFor(storeSecret(context, key, preferences, legacy, value)));
+  EXPECT_EQ(QCoro::waitFor(readSecret(context, key, preferences, legacy)), value);
+  EXPECT_TRUE(QCoro::waitFor(forgetSecret(context, key, preferences, legacy))) << "forgetting is all there is to do";
+  EXPECT_EQ(QCoro::waitFor(readSecret(context, key, preferences, legacy)), std::nullopt);
   EXPECT_TRUE(health.degraded());
   EXPECT_THAT(orvantis::testing::filesContaining(orvantis::testing::testHome(), {value}), IsEmpty());
 }
 
 }  // namespace
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

@@ -8,10 +8,10 @@
 #include <QSignalSpy>
 
 #include "app/core/diagnostics/diagnostics.h"
-#include "app/core/sekrety/state_error.h"
-#include "app/core/sekrety/storage_health.h"
+#include "app/core/secrets/state_error.h"
+#include "app/core/secrets/storage_health.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 namespace {
 
 // The records made since `revision`, oldest first.
@@ -81,4 +81,4 @@ TEST(StorageHealthTest, TheProcessHasOneInstance) {
 }
 
 }  // namespace
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

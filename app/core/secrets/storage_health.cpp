@@ -1,8 +1,8 @@
-#include "app/core/sekrety/storage_health.h"
+#include "app/core/secrets/storage_health.h"
 
 #include "app/core/diagnostics/diagnostics.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 
 void StorageHealth::failure(const QString& key, DiagnosticStage stage, std::exception_ptr error,
                             std::source_location where) {
@@ -31,4 +31,4 @@ StorageHealth& storageHealth() {
   return instance;
 }
 
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

@@ -1,10 +1,10 @@
-#include "app/core/sekrety/sekrety.h"
+#include "app/core/secrets/secrets.h"
 
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/sekrety/state_error.h"
+#include "app/core/secrets/state_error.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 namespace {
 
 std::optional<QString> NonEmpty(std::optional<QString> text) {
@@ -14,8 +14,8 @@ std::optional<QString> NonEmpty(std::optional<QString> text) {
 
 // Writes `value` and reads it back; throws what the store threw.
 QCoro::Task<bool> WriteVerified(ProtectedStore& store, const QString& key, const QString& value) {
-  co_await store.pisat(key, value);
-  const std::optional<QString> back = co_await store.chitat(key);
+  co_await store.write(key, value);
+  const std::optional<QString> back = co_await store.read(key);
   co_return back.value_or(QString()) == value;
 }
 
@@ -34,7 +34,7 @@ LegacyDelete PreferenceDelete(PreferencesStore& preferences, QString name) {
 QCoro::Task<> noteWhetherTheStoreIsMissing(SecretContext& context, const QString& key) {
   if (context.health.unavailable()) co_return;
   try {
-    co_await context.store.chitat(key);
+    co_await context.store.read(key);
   } catch (const StoreUnavailableError&) {
     context.health.setUnavailable(true);
   } catch (...) {
@@ -43,7 +43,7 @@ QCoro::Task<> noteWhetherTheStoreIsMissing(SecretContext& context, const QString
 
 }  // namespace
 
-QCoro::Task<bool> zapisatSekret(SecretContext& context, QString key, LegacyDelete legacyDelete,
+QCoro::Task<bool> writeSecret(SecretContext& context, QString key, LegacyDelete legacyDelete,
                                 QString value) {
   try {
     const bool verified = co_await WriteVerified(context.store, key, value);
@@ -62,7 +62,7 @@ QCoro::Task<bool> zapisatSekret(SecretContext& context, QString key, LegacyDelet
   co_return false;
 }
 
-QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key, LegacyRead legacyRead,
+QCoro::Task<SecretMigration> migrateSecret(SecretContext& context, QString key, LegacyRead legacyRead,
                                             LegacyDelete legacyDelete) {
   // A value held for the run is newer than anything stored.
   std::optional<QString> source = context.held.contains(key)
@@ -72,7 +72,7 @@ QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key,
     bool readable = true;
     bool noStore = false;
     try {
-      std::optional<QString> stored = co_await context.store.chitat(key);
+      std::optional<QString> stored = co_await context.store.read(key);
       context.health.setUnavailable(false);
       stored = NonEmpty(std::move(stored));
       if (stored) {
@@ -80,10 +80,10 @@ QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key,
           legacyDelete();
         } catch (...) {
           context.health.failure(key, DiagnosticStage::delete_, std::current_exception());
-          co_return PerenosSekreta{true, false, stored};
+          co_return SecretMigration{true, false, stored};
         }
         context.health.recovered(key);
-        co_return PerenosSekreta{false, false, stored};
+        co_return SecretMigration{false, false, stored};
       }
     } catch (const StoreUnavailableError&) {
       // Without any protected store nothing can be stored there: the run
@@ -99,7 +99,7 @@ QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key,
     if (!source) {
       if (!readable) throw StateError("secret_read_failed");
       if (!noStore) context.health.recovered(key);
-      co_return PerenosSekreta{};
+      co_return SecretMigration{};
     }
   }
 
@@ -111,38 +111,38 @@ QCoro::Task<PerenosSekreta> perenestiSekret(SecretContext& context, QString key,
       context.health.recovered(key);
       Diagnostics::current().record(DiagnosticSource::storage, DiagnosticCode::succeeded,
                                     {.stage = DiagnosticStage::migrate});
-      co_return PerenosSekreta{false, true, NonEmpty(*source)};
+      co_return SecretMigration{false, true, NonEmpty(*source)};
     }
     context.health.failure(key, DiagnosticStage::migrate);
   } catch (...) {
     context.health.failure(key, DiagnosticStage::migrate, std::current_exception());
   }
-  co_return PerenosSekreta{NonEmpty(legacyRead()).has_value(), false, NonEmpty(*source)};
+  co_return SecretMigration{NonEmpty(legacyRead()).has_value(), false, NonEmpty(*source)};
 }
 
-QCoro::Task<std::optional<QString>> prochitatSekret(SecretContext& context, QString key,
+QCoro::Task<std::optional<QString>> readSecret(SecretContext& context, QString key,
                                                     PreferencesStore& preferences, QString legacyName) {
   // Named: GCC 12 destroys a lambda made inside a co_await expression twice.
   LegacyRead legacyRead = PreferenceRead(preferences, legacyName);
   LegacyDelete legacyDelete = PreferenceDelete(preferences, legacyName);
-  const PerenosSekreta result =
-      co_await perenestiSekret(context, key, std::move(legacyRead), std::move(legacyDelete));
-  co_return result.znachenie;
+  const SecretMigration result =
+      co_await migrateSecret(context, key, std::move(legacyRead), std::move(legacyDelete));
+  co_return result.value;
 }
 
-QCoro::Task<bool> sohranitSekret(SecretContext& context, QString key, PreferencesStore& preferences,
+QCoro::Task<bool> storeSecret(SecretContext& context, QString key, PreferencesStore& preferences,
                                  QString legacyName, QString value) {
   LegacyDelete legacyDelete = PreferenceDelete(preferences, legacyName);
-  const bool verified = co_await zapisatSekret(context, key, std::move(legacyDelete), std::move(value));
+  const bool verified = co_await writeSecret(context, key, std::move(legacyDelete), std::move(value));
   co_return verified;
 }
 
-QCoro::Task<bool> zabytSekret(SecretContext& context, QString key, PreferencesStore& preferences,
+QCoro::Task<bool> forgetSecret(SecretContext& context, QString key, PreferencesStore& preferences,
                               QString legacyName) {
   bool deleted = true;
   std::exception_ptr refused;
   try {
-    co_await context.store.steret(key);
+    co_await context.store.erase(key);
     context.held.remove(key);
     context.health.recovered(key);
   } catch (...) {
@@ -163,7 +163,7 @@ QCoro::Task<bool> zabytSekret(SecretContext& context, QString key, PreferencesSt
     // An empty text reads as none; the key stays failing until a delete or
     // write of it succeeds.
     try {
-      co_await context.store.pisat(key, QString());
+      co_await context.store.write(key, QString());
       context.held.remove(key);
     } catch (...) {
       context.held.insert(key, QString());
@@ -173,13 +173,13 @@ QCoro::Task<bool> zabytSekret(SecretContext& context, QString key, PreferencesSt
   co_return deleted && legacyRemoved;
 }
 
-QCoro::Task<> perenestiVseSekrety(SecretContext& context, PreferencesStore& preferences) {
+QCoro::Task<> migrateAllSecrets(SecretContext& context, PreferencesStore& preferences) {
   static const std::pair<QString, QString> kSecrets[] = {
       {kSubscriptionLinkKey, kSubscriptionLinkLegacy}, {kSubscriptionKey, kSubscriptionLegacy}};
   std::exception_ptr first;
   for (const auto& [key, legacy] : kSecrets) {
     try {
-      co_await prochitatSekret(context, key, preferences, legacy);
+      co_await readSecret(context, key, preferences, legacy);
     } catch (...) {
       if (!first) first = std::current_exception();
     }
@@ -187,4 +187,4 @@ QCoro::Task<> perenestiVseSekrety(SecretContext& context, PreferencesStore& pref
   if (first) std::rethrow_exception(first);
 }
 
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

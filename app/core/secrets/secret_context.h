@@ -5,10 +5,10 @@
 #include <QString>
 
 #include "app/core/foundation/async_helpers.h"
-#include "app/core/sekrety/protected_store.h"
-#include "app/core/sekrety/storage_health.h"
+#include "app/core/secrets/protected_store.h"
+#include "app/core/secrets/storage_health.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 
 struct SecretContext {
   ProtectedStore& store;
@@ -21,4 +21,4 @@ struct SecretContext {
   SingleFlight migration{};
 };
 
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

@@ -8,7 +8,7 @@
 
 #include "app/core/diagnostics/diagnostic_error.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 
 class StateError : public std::runtime_error, public DiagnosticError {
  public:
@@ -29,4 +29,4 @@ class StoreUnavailableError : public StateError {
       : StateError("secure_store_unavailable", at) {}
 };
 
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

@@ -11,7 +11,7 @@
 
 #include "app/core/diagnostics/diagnostic_enums.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 
 class StorageHealth : public QObject {
   Q_OBJECT
@@ -48,4 +48,4 @@ class StorageHealth : public QObject {
 // The process's instance, shown by the settings and diagnostics screens.
 StorageHealth& storageHealth();
 
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets

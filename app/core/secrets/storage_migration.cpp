@@ -1,15 +1,15 @@
-#include "app/core/sekrety/storage_migration.h"
+#include "app/core/secrets/storage_migration.h"
 
-#include "app/core/sekrety/sekrety.h"
+#include "app/core/secrets/secrets.h"
 
-namespace orvantis::sekrety {
+namespace orvantis::secrets {
 namespace {
 
 const QString kStartupKey = QStringLiteral("startup");
 
 QCoro::Task<> Migrate(SecretContext& context, PreferencesStore& preferences) {
   try {
-    co_await perenestiVseSekrety(context, preferences);
+    co_await migrateAllSecrets(context, preferences);
     context.health.recovered(kStartupKey);
   } catch (...) {
     context.health.failure(kStartupKey, DiagnosticStage::migrate, std::current_exception());
@@ -22,4 +22,4 @@ QCoro::Task<> retryStorageMigration(SecretContext& context, PreferencesStore& pr
   co_await context.migration.run([&context, &preferences] { return Migrate(context, preferences); });
 }
 
-}  // namespace orvantis::sekrety
+}  // namespace orvantis::secrets
