@@ -38,7 +38,7 @@ QString nodeName(const std::vector<ServerGroup>& groups, const ServerOption& opt
   return fallbackName(option);
 }
 
-QString klyuchUstoychivosti(const std::vector<ServerGroup>& groups, const ServerOption& option) {
+QString pathKey(const std::vector<ServerGroup>& groups, const ServerOption& option) {
   for (const ServerGroup& group : groups) {
     const auto& options = group.options();
     const auto at = std::find_if(options.begin(), options.end(),
@@ -48,11 +48,11 @@ QString klyuchUstoychivosti(const std::vector<ServerGroup>& groups, const Server
   return joinKey(fallbackName(option), option.reportName());
 }
 
-std::optional<QString> naytiPoPuti(const std::vector<ServerGroup>& groups, const std::optional<QString>& pathKey) {
-  if (!pathKey || pathKey->isEmpty()) return std::nullopt;
+std::optional<QString> findByPathKey(const std::vector<ServerGroup>& groups, const std::optional<QString>& key) {
+  if (!key || key->isEmpty()) return std::nullopt;
   for (const ServerGroup& group : groups) {
     const std::vector<QString> keys = groupKeys(group);
-    const auto match = std::find(keys.begin(), keys.end(), *pathKey);
+    const auto match = std::find(keys.begin(), keys.end(), *key);
     if (match != keys.end()) return group.options()[static_cast<std::size_t>(match - keys.begin())].id();
   }
   return std::nullopt;

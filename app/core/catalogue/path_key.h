@@ -19,10 +19,10 @@ QString nodeName(const std::vector<ServerGroup>& groups, const ServerOption& opt
 // The node name, U+0000, the report name. The second, third, ... option of
 // a group with the same report name get U+0000 and 2, 3, ... appended (in
 // subscription order), so servers that share a name stay apart.
-QString klyuchUstoychivosti(const std::vector<ServerGroup>& groups, const ServerOption& option);
+QString pathKey(const std::vector<ServerGroup>& groups, const ServerOption& option);
 
-// The id of the first option, groups and options in order, whose key is
-// pathKey; nothing for no or an empty key.
-std::optional<QString> naytiPoPuti(const std::vector<ServerGroup>& groups, const std::optional<QString>& pathKey);
+// The id of the first option, groups and options in order, whose path key
+// is `key`; nothing for no or an empty key.
+std::optional<QString> findByPathKey(const std::vector<ServerGroup>& groups, const std::optional<QString>& key);
 
 }  // namespace orvantis::catalogue

@@ -7,7 +7,7 @@
 namespace orvantis::catalogue {
 
 Selection currentSelection(const CatalogueState& current, const ServiceHosts& hosts) {
-  return zapomnitVybor(groupServers(current.profiles, hosts), current.selection);
+  return rememberSelection(groupServers(current.profiles, hosts), current.selection);
 }
 
 SubscriptionUpdate applySubscription(const CatalogueState& current, std::string_view text, const ServiceHosts& hosts) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/core/catalogue/server_grouping.h"
-#include "app/core/catalogue/vybor_uzla.h"
+#include "app/core/catalogue/server_selection.h"
 #include "app/core/share_links/share_link_entry.h"
 
 namespace orvantis::catalogue {

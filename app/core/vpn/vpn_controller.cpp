@@ -184,7 +184,7 @@ void VpnController::applyCatalogue(catalogue::CatalogueState state) {
     for (const catalogue::ServerOption& option : group.options()) pathKeys.push_back(pathKeyOf(option));
   }
   stability_.setCatalogue(pathKeys);
-  zapomnitVybor();
+  rememberSelection();
   emit changed();
 }
 
@@ -222,8 +222,8 @@ void VpnController::clearSubscription() {
   }
 }
 
-void VpnController::zapomnitVybor() {
-  catalogue_.selection = catalogue::zapomnitVybor(groups_, catalogue_.selection);
+void VpnController::rememberSelection() {
+  catalogue_.selection = catalogue::rememberSelection(groups_, catalogue_.selection);
   if (catalogue_.selection.link) preferences_.setString(kSelectedDigestKey, textDigest(*catalogue_.selection.link));
   if (catalogue_.selection.path) preferences_.setString(kSelectedPathKey, *catalogue_.selection.path);
 }
@@ -766,7 +766,7 @@ QCoro::Task<> VpnController::select(QString link) {
   userPickedServer_ = true;
   catalogue_.selection.link = link;
   if (!active && snapshot_.error == VpnError::serverSilent) publish(VpnSnapshot::idle());
-  zapomnitVybor();
+  rememberSelection();
   emit changed();
   if (pendingRestart_.running()) {
     co_await pendingRestart_.wait();
@@ -796,7 +796,7 @@ void VpnController::selectAutomatically(const QString& link, int seenSelectionGe
   }
   cancelRecoveryCooldown();
   catalogue_.selection.link = link;
-  zapomnitVybor();
+  rememberSelection();
   emit changed();
 }
 

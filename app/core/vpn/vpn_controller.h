@@ -233,7 +233,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   void scheduleRecoveryCooldown();
   void onRecoveryCooldown();
   void cancelRecoveryCooldown() { cooldownTimer_.stop(); }
-  void zapomnitVybor();
+  void rememberSelection();
   void applyCatalogue(catalogue::CatalogueState state);
   QCoro::Task<> keepSubscription(QString text);
   // Writes and deletions of the stored subscription, in the order they were asked for.

@@ -43,8 +43,8 @@ TEST(PathKey, IsTheGroupNameAndTheReportName) {
       }
     }
     ASSERT_NE(option, nullptr) << c.id;
-    EXPECT_EQ(klyuchUstoychivosti(groups, *option), c.key) << c.id;
-    EXPECT_EQ(naytiPoPuti(groups, c.key), QString::fromUtf8(c.id));
+    EXPECT_EQ(pathKey(groups, *option), c.key) << c.id;
+    EXPECT_EQ(findByPathKey(groups, c.key), QString::fromUtf8(c.id));
   }
 }
 
@@ -56,8 +56,8 @@ TEST(PathKey, ServerOutsideTheGroupsIsNamedByItsRemarkElseAddress) {
   const ServerOption withoutRemark(QStringLiteral("Trojan"), entry("", "trojan://fi", "fi.example"),
                                    ServerVariant::normal);
   EXPECT_EQ(nodeName(groups, withRemark), u"Швеция VLESS");
-  EXPECT_EQ(klyuchUstoychivosti(groups, withRemark), joined({u"Швеция VLESS", u"VLESS (запасной)"}));
-  EXPECT_EQ(klyuchUstoychivosti(groups, withoutRemark), joined({u"fi.example", u"Trojan"}));
+  EXPECT_EQ(pathKey(groups, withRemark), joined({u"Швеция VLESS", u"VLESS (запасной)"}));
+  EXPECT_EQ(pathKey(groups, withoutRemark), joined({u"fi.example", u"Trojan"}));
 }
 
 TEST(PathKey, ServersSharingANameInAGroupGetOrdinals) {
@@ -79,17 +79,17 @@ TEST(PathKey, ServersSharingANameInAGroupGetOrdinals) {
   };
   std::set<QString> distinct;
   for (std::size_t i = 0; i < options.size(); ++i) {
-    const QString key = klyuchUstoychivosti(groups, options[i]);
+    const QString key = pathKey(groups, options[i]);
     EXPECT_EQ(key, expected[i]) << options[i].id().toStdString();
-    EXPECT_EQ(naytiPoPuti(groups, key), options[i].id());
+    EXPECT_EQ(findByPathKey(groups, key), options[i].id());
     distinct.insert(key);
   }
   EXPECT_EQ(distinct.size(), options.size());
   // The place on its own keeps the plain key.
-  EXPECT_EQ(klyuchUstoychivosti(groups, groups[1].options()[0]), joined({u"Польша", u"VLESS"}));
+  EXPECT_EQ(pathKey(groups, groups[1].options()[0]), joined({u"Польша", u"VLESS"}));
 }
 
-TEST(NaytiPoPuti, FindsNothingForNoEmptyOrUnknownKeys) {
+TEST(FindByPathKey, FindsNothingForNoEmptyOrUnknownKeys) {
   const std::vector<ServerGroup> groups = groupServers({entry("Германия VLESS", "vless://de")}, kHosts);
   const std::optional<QString> keys[] = {
       std::nullopt,
@@ -99,7 +99,7 @@ TEST(NaytiPoPuti, FindsNothingForNoEmptyOrUnknownKeys) {
       QStringLiteral("Германия"),
   };
   for (const auto& key : keys)
-    EXPECT_EQ(naytiPoPuti(groups, key), std::nullopt) << key.value_or("(none)").toStdString();
+    EXPECT_EQ(findByPathKey(groups, key), std::nullopt) << key.value_or("(none)").toStdString();
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ CatalogueState committedWithPick(const std::string& text, const std::optional<st
   SubscriptionUpdate update = applySubscription({}, text, kHosts);
   EXPECT_EQ(update.error, std::nullopt);
   if (pick) {
-    update.state.selection = zapomnitVybor(groupServers(update.state.profiles, kHosts),
-                                           {.link = id(*pick), .path = update.state.selection.path});
+    update.state.selection = rememberSelection(groupServers(update.state.profiles, kHosts),
+                                               {.link = id(*pick), .path = update.state.selection.path});
   }
   return update.state;
 }

@@ -30,12 +30,12 @@ const ServerOption* selectedOption(const std::vector<ServerGroup>& groups, const
 // The selection as it is to be stored: the path follows a link that
 // resolves; a link that resolves to nothing keeps the remembered path, so a
 // later subscription can still find the server.
-Selection zapomnitVybor(const std::vector<ServerGroup>& groups, Selection selection);
+Selection rememberSelection(const std::vector<ServerGroup>& groups, Selection selection);
 
 // The remembered selection carried into a new list of servers: the link
 // (or the link whose digest was remembered) while it still exists; else the
 // server at the remembered path (its link changed); else the first server of
-// the subscription; else none. The path then follows, as zapomnitVybor
+// the subscription; else none. The path then follows, as rememberSelection
 // stores it.
 Selection restoreSelection(const std::vector<links::ShareLinkEntry>& profiles, const std::vector<ServerGroup>& groups,
                            const Selection& remembered);

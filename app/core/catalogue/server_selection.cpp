@@ -1,4 +1,4 @@
-#include "app/core/catalogue/vybor_uzla.h"
+#include "app/core/catalogue/server_selection.h"
 
 #include <utility>
 
@@ -17,9 +17,9 @@ const ServerOption* selectedOption(const std::vector<ServerGroup>& groups, const
   return nullptr;
 }
 
-Selection zapomnitVybor(const std::vector<ServerGroup>& groups, Selection selection) {
+Selection rememberSelection(const std::vector<ServerGroup>& groups, Selection selection) {
   if (const ServerOption* option = selectedOption(groups, selection.link)) {
-    selection.path = klyuchUstoychivosti(groups, *option);
+    selection.path = pathKey(groups, *option);
   }
   return selection;
 }
@@ -45,12 +45,12 @@ Selection restoreSelection(const std::vector<links::ShareLinkEntry>& profiles, c
     next.link = remembered.link;
   } else if (std::optional<QString> digested = linkWithDigest(groups, remembered.linkDigest)) {
     next.link = std::move(digested);
-  } else if (std::optional<QString> moved = naytiPoPuti(groups, remembered.path)) {
+  } else if (std::optional<QString> moved = findByPathKey(groups, remembered.path)) {
     next.link = std::move(moved);
   } else if (!profiles.empty()) {
     next.link = QString::fromStdString(profiles.front().url);
   }
-  return zapomnitVybor(groups, std::move(next));
+  return rememberSelection(groups, std::move(next));
 }
 
 }  // namespace orvantis::catalogue
