@@ -44,37 +44,37 @@ std::string SealedRequest::refresh(std::string_view refreshToken) {
 
 std::string SealedRequest::sealTo(std::string_view servicePublicKey, std::string_view action,
                                   const nlohmann::ordered_json& body) {
-  const auto serviceKey = decodeBase64Url(_dopolnit(servicePublicKey));
+  const auto serviceKey = decodeBase64Url(padded(servicePublicKey));
   if (!serviceKey || serviceKey->size() != kX25519KeySize) {
     throw SealingError("the service key is not 32 bytes of unpadded base64url");
   }
-  std::vector<std::uint8_t> ephemeralPrivate = _sluchay(kX25519KeySize);
+  std::vector<std::uint8_t> ephemeralPrivate = randomBytes(kX25519KeySize);
   const WipeOnExit wipeKey(ephemeralPrivate);
-  const std::vector<std::uint8_t> nonce = _sluchay(kGcmNonceSize);
-  std::string plaintext = sealedPayloadText(action, nowSeconds(), _razovyyNomer(), body);
+  const std::vector<std::uint8_t> nonce = randomBytes(kGcmNonceSize);
+  std::string plaintext = sealedPayloadText(action, nowSeconds(), nonceHex(), body);
   const WipeOnExit wipePlaintext(plaintext);
   const std::vector<std::uint8_t> envelope =
       sealEnvelope(std::span<const std::uint8_t, kX25519KeySize>(serviceKey->data(), kX25519KeySize),
                    std::span<const std::uint8_t, kX25519KeySize>(ephemeralPrivate.data(), kX25519KeySize),
                    std::span<const std::uint8_t, kGcmNonceSize>(nonce.data(), kGcmNonceSize), plaintext);
-  return _bezVyravnivaniya(encodeBase64Url(envelope));
+  return unpadded(encodeBase64Url(envelope));
 }
 
-std::string SealedRequest::_razovyyNomer() {
+std::string SealedRequest::nonceHex() {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
-  for (const std::uint8_t byte : _sluchay(12)) {
+  for (const std::uint8_t byte : randomBytes(12)) {
     text += kDigits[byte >> 4];
     text += kDigits[byte & 0x0F];
   }
   return text;
 }
 
-std::string SealedRequest::_dopolnit(std::string_view servicePublicKey) {
+std::string SealedRequest::padded(std::string_view servicePublicKey) {
   return std::string(servicePublicKey) + "=";
 }
 
-std::string SealedRequest::_bezVyravnivaniya(std::string_view text) {
+std::string SealedRequest::unpadded(std::string_view text) {
   std::string stripped;
   for (const char c : text) {
     if (c != '=') stripped += c;
@@ -82,7 +82,7 @@ std::string SealedRequest::_bezVyravnivaniya(std::string_view text) {
   return stripped;
 }
 
-std::vector<std::uint8_t> SealedRequest::_sluchay(std::size_t count) {
+std::vector<std::uint8_t> SealedRequest::randomBytes(std::size_t count) {
   std::vector<std::uint8_t> bytes(count);
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
     throw SealingError("the secure random source failed");

@@ -28,15 +28,15 @@ class SealedRequest {
                             const nlohmann::ordered_json& body);
 
   // 12 secure-random bytes as 24 lower-case hexadecimal digits.
-  static std::string _razovyyNomer();
+  static std::string nonceHex();
   // The service key text with its one padding character restored.
-  static std::string _dopolnit(std::string_view servicePublicKey);
+  static std::string padded(std::string_view servicePublicKey);
   // `text` with every "=" removed.
-  static std::string _bezVyravnivaniya(std::string_view text);
+  static std::string unpadded(std::string_view text);
 
  private:
   // The process-wide secure random source (OpenSSL's DRBG).
-  static std::vector<std::uint8_t> _sluchay(std::size_t count);
+  static std::vector<std::uint8_t> randomBytes(std::size_t count);
 };
 
 }  // namespace orvantis::sealed

@@ -24,7 +24,7 @@ std::optional<UrlPolicy::Checked> UrlPolicy::_https(const QString& text, const Q
   return Checked{url, authority};
 }
 
-bool UrlPolicy::_ustanovshchik(const QString& path) {
+bool UrlPolicy::isInstallerPath(const QString& path) {
   static const QRegularExpression installer(
       QStringLiteral(R"(^/dl/(setup\.exe|app\.apk|orvantis-\d+(?:\.\d+){1,3}(-setup\.exe|\.apk))$)"));
   return installer.match(path).hasMatch();
@@ -50,7 +50,7 @@ bool UrlPolicy::update(const QString& text, const ServiceHosts& hosts) {
   const auto checked = _https(text, {hosts.siteDomain, hosts.cdn});
   if (!checked) return false;
   const QString path = checked->url.path(QUrl::FullyEncoded);
-  return path == QStringLiteral("/updates.json") || _ustanovshchik(path);
+  return path == QStringLiteral("/updates.json") || isInstallerPath(path);
 }
 
 }  // namespace orvantis::security

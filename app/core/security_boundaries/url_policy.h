@@ -32,7 +32,7 @@ class UrlPolicy {
   // The common checks; the parsed URL when they pass on one of `authorities`.
   static std::optional<Checked> _https(const QString& text, const QStringList& authorities);
   // Whether `path` names an installer download.
-  static bool _ustanovshchik(const QString& path);
+  static bool isInstallerPath(const QString& path);
 };
 
 }  // namespace orvantis::security

@@ -24,7 +24,7 @@ TEST_P(Base64UrlEncoding, EncodesDecodesAndDropsPadding) {
   const Encoding& encoding = GetParam();
   EXPECT_EQ(encodeBase64Url(encoding.bytes), encoding.padded);
   EXPECT_EQ(decodeBase64Url(encoding.padded), encoding.bytes);
-  EXPECT_EQ(SealedRequest::_bezVyravnivaniya(encoding.padded), encoding.unpadded);
+  EXPECT_EQ(SealedRequest::unpadded(encoding.padded), encoding.unpadded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,9 +54,9 @@ TEST(Base64Url, RefusesTextsThatAreNotStrictBase64Url) {
 
 TEST(Base64Url, KeyTextGetsOnePaddingCharacterBack) {
   const std::string key(43, 'Q');
-  const std::string padded = SealedRequest::_dopolnit(key);
+  const std::string padded = SealedRequest::padded(key);
   EXPECT_EQ(padded, key + "=");
-  EXPECT_EQ(SealedRequest::_bezVyravnivaniya(padded), key);
+  EXPECT_EQ(SealedRequest::unpadded(padded), key);
 }
 
 }  // namespace
