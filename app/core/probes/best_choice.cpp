@@ -2,7 +2,7 @@
 
 namespace orvantis::probes {
 
-std::optional<QString> vybratLuchshiy(const std::function<QString(const QString& link)>& pathKeyOf,
+std::optional<QString> pickBestServer(const std::function<QString(const QString& link)>& pathKeyOf,
                                       const StabilityView& stability, const DelayList& delays) {
   DelayList answered;
   DelayList kept;

@@ -22,7 +22,7 @@ inline constexpr double kMaxStallsPerSession = 5.0;
 // The link with the lowest delay among the answering servers, leaving out
 // those whose stability record shows too many stalls per session (unless
 // that leaves none); on equal delays the earlier one. None when nothing answered.
-std::optional<QString> vybratLuchshiy(const std::function<QString(const QString& link)>& pathKeyOf,
+std::optional<QString> pickBestServer(const std::function<QString(const QString& link)>& pathKeyOf,
                                       const StabilityView& stability, const DelayList& delays);
 
 }  // namespace orvantis::probes

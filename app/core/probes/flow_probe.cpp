@@ -65,10 +65,10 @@ std::optional<int> FlowSample::worst() const {
 
 FlowProbe::FlowProbe(QHostAddress target, quint16 targetPort) : target_(std::move(target)), targetPort_(targetPort) {}
 
-FlowProbe::~FlowProbe() { opustit(); }
+FlowProbe::~FlowProbe() { close(); }
 
-QCoro::Task<bool> FlowProbe::podnyat(quint16 socksPort) {
-  opustit();
+QCoro::Task<bool> FlowProbe::open(quint16 socksPort) {
+  close();
   std::unique_ptr<QTcpSocket, LaterDeleter> control(new QTcpSocket());
   if (!co_await connectWithin(*control, QHostAddress(QHostAddress::LocalHost), socksPort, kSocksWait)) {
     co_return false;
@@ -88,14 +88,14 @@ QCoro::Task<bool> FlowProbe::podnyat(quint16 socksPort) {
   if (!udp->bind(QHostAddress::AnyIPv4, 0)) co_return false;
   connect(udp.get(), &QUdpSocket::readyRead, this, &FlowProbe::onDatagrams);
   // The relay lives only as long as the control connection.
-  connect(control.get(), &QTcpSocket::disconnected, this, &FlowProbe::opustit);
+  connect(control.get(), &QTcpSocket::disconnected, this, &FlowProbe::close);
   control_ = std::move(control);
   udp_ = std::move(udp);
   relay_ = relay;
   co_return true;
 }
 
-QCoro::Task<FlowSample> FlowProbe::pachka() {
+QCoro::Task<FlowSample> FlowProbe::burst() {
   if (!up()) co_return FlowSample{};
   auto burst = std::make_shared<Burst>();
   for (int i = 0; i < kBurst && up(); ++i) {
@@ -110,7 +110,7 @@ QCoro::Task<FlowSample> FlowProbe::pachka() {
   co_return FlowSample{burst->times, kBurst - static_cast<int>(burst->times.size())};
 }
 
-void FlowProbe::opustit() {
+void FlowProbe::close() {
   std::vector<QString> keys;
   for (const auto& entry : waiters_) keys.push_back(entry.first);
   for (const QString& key : keys) complete(key, false);

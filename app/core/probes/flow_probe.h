@@ -47,15 +47,15 @@ class FlowProbe : public QObject {
   explicit FlowProbe(QHostAddress target = QHostAddress(QStringLiteral("1.1.1.1")), quint16 targetPort = 443);
   ~FlowProbe() override;
 
-  // podnyat: opens the SOCKS control connection to 127.0.0.1:socksPort, asks
+  // Opens the SOCKS control connection to 127.0.0.1:socksPort, asks
   // for UDP ASSOCIATE and binds the local UDP socket; false (and down) on any
   // failure, and for a relay that is not on loopback. Only datagrams from the
   // relay are read.
-  QCoro::Task<bool> podnyat(quint16 socksPort);
-  // pachka: ten probes 100 ms apart, each waited for 900 ms; empty when down.
-  QCoro::Task<FlowSample> pachka();
-  // opustit: completes every waiter as lost and closes both sockets.
-  void opustit();
+  QCoro::Task<bool> open(quint16 socksPort);
+  // Ten probes 100 ms apart, each waited for 900 ms; empty when down.
+  QCoro::Task<FlowSample> burst();
+  // Completes every waiter as lost and closes both sockets.
+  void close();
 
   bool up() const { return udp_ && relay_; }
   // Waiters not completed yet.

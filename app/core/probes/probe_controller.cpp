@@ -158,8 +158,8 @@ void ProbeController::chooseBest(int seenSelectionGeneration) {
   for (const catalogue::ServerGroup& group : subject_->groups()) {
     for (const catalogue::ServerOption& option : group.options()) pathKeys.emplace(option.id(), subject_->pathKeyOf(option));
   }
-  const StabilityView stability(subject_->mestnayaUstoychivost(), telemetry_.remoteStability());
-  const std::optional<QString> best = vybratLuchshiy(
+  const StabilityView stability(subject_->localStability(), telemetry_.remoteStability());
+  const std::optional<QString> best = pickBestServer(
       [&](const QString& link) {
         const auto found = pathKeys.find(link);
         return found == pathKeys.end() ? QString() : found->second;

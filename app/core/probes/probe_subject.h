@@ -30,7 +30,7 @@ class ProbeSubject {
   virtual QCoro::Task<std::vector<Measurement>> probeAllLayers() = 0;
   virtual QCoro::Task<Measurement> measureBaseline() = 0;
   virtual void report(std::vector<Measurement> measurements) = 0;
-  virtual StabilityMap mestnayaUstoychivost() const = 0;
+  virtual StabilityMap localStability() const = 0;
   // The stability path of a server.
   virtual QString pathKeyOf(const catalogue::ServerOption& option) const = 0;
   // A choice that holds only while nobody selected since `seenSelectionGeneration`.

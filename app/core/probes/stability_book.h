@@ -27,14 +27,14 @@ class StabilityBook {
 
   explicit StabilityBook(PreferencesStore& preferences);
 
-  // mestnayaUstoychivost: the local map as it stands.
+  // The local map as it stands.
   const StabilityMap& local() const { return map_; }
 
   // The path keys of the current catalogue, in catalogue order; only the
   // first kMaxPaths are kept, and entries of other paths are dropped.
   void setCatalogue(const std::vector<QString>& pathKeys);
 
-  // kopitUstoychivost: adds the counts to the path's entry. Nothing for all
+  // Adds the counts to the path's entry. Nothing for all
   // zeros or a path outside the catalogue; before any catalogue is known, new
   // paths are taken while fewer than kMaxPaths are kept. A failed write is
   // recorded and the counts stay in memory.

@@ -131,7 +131,7 @@ VpnController::~VpnController() {
   connectWatchdog_.stop();
   tunnelWatchdog_.cancel();
   watchTimer_.stop();
-  if (flowProbe_) flowProbe_->opustit();
+  if (flowProbe_) flowProbe_->close();
 }
 
 bool VpnController::autoReconnectOn() const { return autoReconnect_ != nullptr && autoReconnect_->on(); }

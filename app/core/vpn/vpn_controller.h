@@ -122,7 +122,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   // At most every 12 hours, with telemetry consent and only while off: every
   // server measured for telemetry; given up when a connection starts meanwhile.
   QCoro::Task<> sweepIfDue();
-  probes::StabilityMap mestnayaUstoychivost() const override { return stability_.local(); }
+  probes::StabilityMap localStability() const override { return stability_.local(); }
   QString pathKeyOf(const catalogue::ServerOption& option) const override;
   std::optional<QString> selectedLink() const override { return catalogue_.selection.link; }
   bool connectionOn() const override { return snapshot_.state == VpnState::on; }
@@ -218,7 +218,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   std::pair<QString, QString> describe(const catalogue::ServerOption& option) const;
   void reportOne(const WatchedServer& server, bool ok, const QString& probe, std::optional<int> delayMs = std::nullopt,
                  std::optional<QString> error = std::nullopt);
-  void kopitUstoychivost(const QString& node, const QString& protocol, probes::PathStability counts);
+  void addPathStability(const QString& node, const QString& protocol, probes::PathStability counts);
   int effectiveSocksPort() const;
 
   // Recovery after a drop (vpn_recovery.cpp).

@@ -111,7 +111,7 @@ void VpnController::reportOne(const WatchedServer& server, bool ok, const QStrin
                               .error = ok ? std::nullopt : std::move(error)}});
 }
 
-void VpnController::kopitUstoychivost(const QString& node, const QString& protocol, probes::PathStability counts) {
+void VpnController::addPathStability(const QString& node, const QString& protocol, probes::PathStability counts) {
   stability_.add(node, protocol, counts);
 }
 

@@ -60,7 +60,7 @@ QCoro::Task<> VpnController::sample(int session) {
   if (!isUsableDelay(result.delayMs)) {
     reportOne(server, false, QStringLiteral("stall"), std::nullopt,
               result.error.isEmpty() ? std::nullopt : std::optional<QString>(result.error));
-    kopitUstoychivost(server.node, server.protocol, {.stalls = 1});
+    addPathStability(server.node, server.protocol, {.stalls = 1});
     noteSample(false);
     if (silence_.stalled() && autoReconnectOn() && !stallRecoveryInFlight_) {
       stallRecoveryInFlight_ = true;
@@ -96,14 +96,14 @@ QCoro::Task<> VpnController::zamerPotoka(WatchedServer server) {
   if (!flowProbe_) {
     // Lowered and deleted later: a burst may still be waiting on it.
     flowProbe_ = std::shared_ptr<probes::FlowProbe>(new probes::FlowProbe(), [](probes::FlowProbe* probe) {
-      probe->opustit();
+      probe->close();
       probe->deleteLater();
     });
   }
   const std::shared_ptr<probes::FlowProbe> probe = flowProbe_;
   const std::shared_ptr<recovery::Latch> disposal = disposal_;
-  if (!probe->up() && !co_await probe->podnyat(static_cast<quint16>(effectiveSocksPort()))) co_return;
-  const probes::FlowSample burst = co_await probe->pachka();
+  if (!probe->up() && !co_await probe->open(static_cast<quint16>(effectiveSocksPort()))) co_return;
+  const probes::FlowSample burst = co_await probe->burst();
   if (disposal->fired() || burst.empty()) co_return;
   if (const std::optional<int> middle = burst.median()) {
     reportOne(server, true, QStringLiteral("flow"), *middle);
@@ -120,7 +120,7 @@ void VpnController::finishWatching(bool dropped) {
   const std::shared_ptr<probes::FlowProbe> flow = std::exchange(flowProbe_, nullptr);
   const std::optional<WatchedServer> server = std::exchange(watched_, std::nullopt);
   const probes::SessionSamples samples = std::exchange(samples_, {});
-  if (flow) flow->opustit();
+  if (flow) flow->close();
   if (!server) return;
 
   std::vector<probes::Measurement> measurements;
@@ -134,7 +134,7 @@ void VpnController::finishWatching(bool dropped) {
     add(QStringLiteral("session_max"), true, summary->worst, std::nullopt);
     add(QStringLiteral("session_jitter"), true, summary->jitter, std::nullopt);
   }
-  kopitUstoychivost(server->node, server->protocol, {.sessions = summary ? 1 : 0, .drops = dropped ? 1 : 0});
+  addPathStability(server->node, server->protocol, {.sessions = summary ? 1 : 0, .drops = dropped ? 1 : 0});
   if (!measurements.empty()) report(std::move(measurements));
 }
 

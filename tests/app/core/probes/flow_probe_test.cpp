@@ -46,10 +46,10 @@ class FlowProbeThroughTheCore : public ::testing::Test {
 TEST_F(FlowProbeThroughTheCore, EveryAnswerCompletesItsWaiterOnce) {
   testing::QuicResponder peer(/*copies=*/2);  // every answer arrives twice
   FlowProbe probe(QHostAddress::LocalHost, peer.port());
-  ASSERT_TRUE(QCoro::waitFor(probe.podnyat(socksPort)));
+  ASSERT_TRUE(QCoro::waitFor(probe.open(socksPort)));
   EXPECT_TRUE(probe.up());
 
-  const FlowSample sample = QCoro::waitFor(probe.pachka());
+  const FlowSample sample = QCoro::waitFor(probe.burst());
   EXPECT_EQ(peer.received(), FlowProbe::kBurst);
   EXPECT_EQ(sample.roundTripsMs.size(), static_cast<std::size_t>(FlowProbe::kBurst));
   EXPECT_EQ(sample.lost, 0);
@@ -57,7 +57,7 @@ TEST_F(FlowProbeThroughTheCore, EveryAnswerCompletesItsWaiterOnce) {
   for (int rtt : sample.roundTripsMs) EXPECT_GE(rtt, 0);
 
   // The relay stays up for the next burst.
-  const FlowSample again = QCoro::waitFor(probe.pachka());
+  const FlowSample again = QCoro::waitFor(probe.burst());
   EXPECT_EQ(again.lost, 0);
   EXPECT_EQ(peer.received(), 2 * FlowProbe::kBurst);
 }
@@ -65,9 +65,9 @@ TEST_F(FlowProbeThroughTheCore, EveryAnswerCompletesItsWaiterOnce) {
 TEST_F(FlowProbeThroughTheCore, ASilentPeerTimesOutEveryWaiterAndRemovesIt) {
   testing::QuicResponder peer(/*copies=*/0);
   FlowProbe probe(QHostAddress::LocalHost, peer.port());
-  ASSERT_TRUE(QCoro::waitFor(probe.podnyat(socksPort)));
+  ASSERT_TRUE(QCoro::waitFor(probe.open(socksPort)));
 
-  const FlowSample sample = QCoro::waitFor(probe.pachka());
+  const FlowSample sample = QCoro::waitFor(probe.burst());
   EXPECT_EQ(peer.received(), FlowProbe::kBurst);  // they did arrive, nobody answered
   EXPECT_TRUE(sample.roundTripsMs.empty());
   EXPECT_EQ(sample.lost, FlowProbe::kBurst);
@@ -77,10 +77,10 @@ TEST_F(FlowProbeThroughTheCore, ASilentPeerTimesOutEveryWaiterAndRemovesIt) {
 TEST_F(FlowProbeThroughTheCore, LoweringMidBurstCountsTheRestAsLost) {
   testing::QuicResponder peer(/*copies=*/0);
   FlowProbe probe(QHostAddress::LocalHost, peer.port());
-  ASSERT_TRUE(QCoro::waitFor(probe.podnyat(socksPort)));
-  auto burst = probe.pachka();
+  ASSERT_TRUE(QCoro::waitFor(probe.open(socksPort)));
+  auto burst = probe.burst();
   ASSERT_TRUE(testing::spinUntil([&] { return peer.received() >= 3; }, 5s));
-  probe.opustit();
+  probe.close();
   EXPECT_FALSE(probe.up());
   EXPECT_EQ(probe.waiting(), 0u);
   const FlowSample sample = QCoro::waitFor(std::move(burst));
@@ -90,9 +90,9 @@ TEST_F(FlowProbeThroughTheCore, LoweringMidBurstCountsTheRestAsLost) {
 
 TEST(FlowProbe, StaysDownWithoutASocksInbound) {
   FlowProbe probe;
-  EXPECT_FALSE(QCoro::waitFor(probe.podnyat(orvantis::testing::FreeLoopbackPort())));
+  EXPECT_FALSE(QCoro::waitFor(probe.open(orvantis::testing::FreeLoopbackPort())));
   EXPECT_FALSE(probe.up());
-  EXPECT_TRUE(QCoro::waitFor(probe.pachka()).empty());
+  EXPECT_TRUE(QCoro::waitFor(probe.burst()).empty());
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class ScriptedSubject : public ProbeSubject {
     co_return Measurement{QStringLiteral("без VPN"), QStringLiteral("напрямую"), QStringLiteral("baseline"), true, 9, std::nullopt};
   }
   void report(std::vector<Measurement> measurements) override { reported = std::move(measurements); }
-  StabilityMap mestnayaUstoychivost() const override { return local; }
+  StabilityMap localStability() const override { return local; }
   QString pathKeyOf(const catalogue::ServerOption& o) const override { return pathKey(o.id(), o.reportName()); }
   void selectAutomatically(const QString& link, int seen) override {
     if (seen == generation) selected = link;

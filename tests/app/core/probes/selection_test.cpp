@@ -52,7 +52,7 @@ TEST(QuickProbeCandidates, CurrentFirstThenOtherGroupsThenListOrder) {
   for (const Case& c : cases) EXPECT_EQ(quickIds(c.servers, c.current), c.expected);
 }
 
-TEST(VybratLuchshiy, FastestAmongServersThatDoNotStallTooOften) {
+TEST(PickBestServer, FastestAmongServersThatDoNotStallTooOften) {
   struct Case {
     const char* name;
     DelayList delays;
@@ -84,7 +84,7 @@ TEST(VybratLuchshiy, FastestAmongServersThatDoNotStallTooOften) {
        QStringLiteral("b")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vybratLuchshiy(key, StabilityView(c.local, {}), c.delays), c.expected) << c.name;
+    EXPECT_EQ(pickBestServer(key, StabilityView(c.local, {}), c.delays), c.expected) << c.name;
   }
 }
 

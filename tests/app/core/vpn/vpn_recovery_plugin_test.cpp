@@ -178,7 +178,7 @@ TEST_F(RecoveryWithThePlugin, AServerThatDiesUnderAVerifiedSessionIsReplacedByAn
       << "state " << int(vpn->snapshot().state) << " error " << int(vpn->snapshot().error.value_or(VpnError{}));
   EXPECT_FALSE(vpn->snapshot().trafficStalled);
   EXPECT_GE(telemetry.count(QStringLiteral("stall")), 3);
-  EXPECT_GE(vpn->mestnayaUstoychivost().at(probes::pathKey(QStringLiteral("Amsterdam"), QStringLiteral("VLESS"))).stalls,
+  EXPECT_GE(vpn->localStability().at(probes::pathKey(QStringLiteral("Amsterdam"), QStringLiteral("VLESS"))).stalls,
             3);
 }
 

@@ -92,7 +92,7 @@ TEST_F(VpnRecoveryTest, ThreeSilentSamplesMarkTheTrafficStalledUntilOneAnswers) 
   EXPECT_EQ(platform.stopCalls, 0);
   probeDelay = 42;
   EXPECT_TRUE(spinUntil([&] { return !Now().trafficStalled; }));
-  const auto stability = controller->mestnayaUstoychivost();
+  const auto stability = controller->localStability();
   ASSERT_EQ(stability.size(), 1u);
   EXPECT_GE(stability.begin()->second.stalls, 3);
 }
