@@ -31,7 +31,7 @@ ProbeShift::~ProbeShift() {
 std::optional<ProbeShift> reserveProbeShift(std::string_view configText, const vpn::BindTest& bindTest) {
   for (int shift = kFirstProbeShift; shift <= kLastProbeShift; shift += kShiftStep) {
     if (!held().insert(shift).second) continue;
-    if (vpn::vseSvobodny(vpn::mestnyePorty(configText, shift), bindTest)) return std::optional<ProbeShift>(std::in_place, shift);
+    if (vpn::allPortsFree(vpn::localPorts(configText, shift), bindTest)) return std::optional<ProbeShift>(std::in_place, shift);
     held().erase(shift);
   }
   return std::nullopt;

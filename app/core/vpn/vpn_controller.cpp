@@ -477,7 +477,7 @@ QCoro::Task<> VpnController::startNative(const links::ShareLinkEntry& server, St
 bool VpnController::podobratPorty(const QString& config) {
   const std::string text = config.toStdString();
   const std::optional<int> shift =
-      svobodnyySdvig([&](int candidate) { return mestnyePorty(text, candidate); });
+      firstFreeShift([&](int candidate) { return localPorts(text, candidate); });
   if (!shift) {
     debugLine(QStringLiteral("свободных локальных портов не нашлось"));
     return false;

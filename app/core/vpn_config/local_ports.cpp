@@ -28,19 +28,19 @@ int socksPortOf(std::string_view configText) {
   return config.is_object() ? socksPortIn(config) : kDefaultSocksPort;
 }
 
-std::vector<int> mestnyePorty(std::string_view configText, int shift) {
+std::vector<int> localPorts(std::string_view configText, int shift) {
   const int socks = socksPortOf(configText) + shift;
   return {socks, socks + 1, kApiBasePort + shift};
 }
 
-bool vseSvobodny(const std::vector<int>& ports, const BindTest& bindTest) {
+bool allPortsFree(const std::vector<int>& ports, const BindTest& bindTest) {
   return std::all_of(ports.begin(), ports.end(), bindTest);
 }
 
-std::optional<int> svobodnyySdvig(const std::function<std::vector<int>(int shift)>& portsForShift,
+std::optional<int> firstFreeShift(const std::function<std::vector<int>(int shift)>& portsForShift,
                                    const BindTest& bindTest) {
   for (int shift = 0; shift <= kLastShift; shift += kShiftStep) {
-    if (vseSvobodny(portsForShift(shift), bindTest)) return shift;
+    if (allPortsFree(portsForShift(shift), bindTest)) return shift;
   }
   return std::nullopt;
 }

@@ -20,17 +20,17 @@ int socksPortIn(const nlohmann::ordered_json& config);
 int socksPortOf(std::string_view configText);
 
 // [SOCKS + shift, SOCKS + shift + 1, 10085 + shift].
-std::vector<int> mestnyePorty(std::string_view configText, int shift);
+std::vector<int> localPorts(std::string_view configText, int shift);
 
 // Whether 127.0.0.1:port can be bound now.
 using BindTest = std::function<bool(int port)>;
 bool canBindLoopback(int port);
 
 // True when every port passes `bindTest`; stops at the first that does not.
-bool vseSvobodny(const std::vector<int>& ports, const BindTest& bindTest = canBindLoopback);
+bool allPortsFree(const std::vector<int>& ports, const BindTest& bindTest = canBindLoopback);
 
 // The first of the shifts 0, 10, … 90 whose ports are all free; none when every one is taken.
-std::optional<int> svobodnyySdvig(const std::function<std::vector<int>(int shift)>& portsForShift,
+std::optional<int> firstFreeShift(const std::function<std::vector<int>(int shift)>& portsForShift,
                                    const BindTest& bindTest = canBindLoopback);
 
 }  // namespace orvantis::vpn

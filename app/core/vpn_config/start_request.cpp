@@ -17,7 +17,7 @@ std::optional<std::vector<std::string>> noneWhenEmpty(std::vector<std::string> l
 
 }  // namespace
 
-bool vstroennyyTun(std::string_view config) {
+bool hasTunInbound(std::string_view config) {
   const nlohmann::ordered_json decoded = nlohmann::ordered_json::parse(config, nullptr, false);
   if (!decoded.is_object()) return false;
   const auto inbounds = decoded.find("inbounds");
@@ -37,7 +37,7 @@ StartVlessArguments startVlessArguments(std::int64_t generation, std::string rem
   arguments.blockedApps = noneWhenEmpty(std::move(blockedApps));
   arguments.bypassSubnets = noneWhenEmpty(std::move(bypassSubnets));
   arguments.proxyOnly = proxyOnly;
-  arguments.nativeTun = vstroennyyTun(arguments.config);
+  arguments.nativeTun = hasTunInbound(arguments.config);
   return arguments;
 }
 

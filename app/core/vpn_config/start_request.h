@@ -22,7 +22,7 @@ struct StartVlessArguments {
 };
 
 // True when an object in "inbounds" has "protocol" "tun"; false for text that is not such JSON.
-bool vstroennyyTun(std::string_view config);
+bool hasTunInbound(std::string_view config);
 
 // Throws StartConfigError when the configuration fails the checks of normalizeStartConfig.
 StartVlessArguments startVlessArguments(std::int64_t generation, std::string remark, std::string_view config,

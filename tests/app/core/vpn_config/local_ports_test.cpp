@@ -9,25 +9,25 @@
 namespace orvantis::vpn {
 namespace {
 
-TEST(MestnyePorty, AreSocksHttpAndApiMovedByTheShift) {
-  EXPECT_EQ(mestnyePorty("not json", 0), (std::vector<int>{10807, 10808, 10085}));
-  EXPECT_EQ(mestnyePorty(R"({"inbounds": [{"protocol": "socks", "port": 2080}]})", 30),
+TEST(LocalPorts, AreSocksHttpAndApiMovedByTheShift) {
+  EXPECT_EQ(localPorts("not json", 0), (std::vector<int>{10807, 10808, 10085}));
+  EXPECT_EQ(localPorts(R"({"inbounds": [{"protocol": "socks", "port": 2080}]})", 30),
             (std::vector<int>{2110, 2111, 10115}));
 }
 
-TEST(VseSvobodny, StopsAtTheFirstPortThatCannotBeBound) {
+TEST(AllPortsFree, StopsAtTheFirstPortThatCannotBeBound) {
   std::vector<int> asked;
   const auto bindTest = [&](int port) {
     asked.push_back(port);
     return port != 2;
   };
-  EXPECT_FALSE(vseSvobodny({1, 2, 3}, bindTest));
+  EXPECT_FALSE(allPortsFree({1, 2, 3}, bindTest));
   EXPECT_EQ(asked, (std::vector<int>{1, 2}));
-  EXPECT_TRUE(vseSvobodny({1, 3}, bindTest));
+  EXPECT_TRUE(allPortsFree({1, 3}, bindTest));
 }
 
-TEST(SvobodnyySdvig, GivesTheFirstShiftWhoseThreePortsAreFree) {
-  const auto portsForShift = [](int shift) { return mestnyePorty("{}", shift); };
+TEST(FirstFreeShift, GivesTheFirstShiftWhoseThreePortsAreFree) {
+  const auto portsForShift = [](int shift) { return localPorts("{}", shift); };
   const struct {
     std::set<int> taken;
     std::optional<int> shift;
@@ -41,7 +41,7 @@ TEST(SvobodnyySdvig, GivesTheFirstShiftWhoseThreePortsAreFree) {
   };
   for (const auto& row : rows) {
     const auto bindTest = [&](int port) { return !row.taken.contains(port); };
-    EXPECT_EQ(svobodnyySdvig(portsForShift, bindTest), row.shift);
+    EXPECT_EQ(firstFreeShift(portsForShift, bindTest), row.shift);
   }
 }
 

@@ -39,7 +39,7 @@ TEST(CanBindLoopback, IsFalseForAPortInUseAndTrueOnceItIsReleased) {
     port = listener.port();
     ASSERT_NE(port, 0);
     EXPECT_FALSE(canBindLoopback(port));
-    EXPECT_FALSE(vseSvobodny({port}));
+    EXPECT_FALSE(allPortsFree({port}));
   }
   EXPECT_TRUE(canBindLoopback(port));
 }

@@ -108,7 +108,7 @@ TEST(NormalizeStartConfig, PrunesRenamesAndLowerCasesAtEveryDepth) {
   }
 }
 
-TEST(VstroennyyTun, IsTrueOnlyForAnInboundOfProtocolTun) {
+TEST(HasTunInbound, IsTrueOnlyForAnInboundOfProtocolTun) {
   const struct {
     const char* config;
     bool nativeTun;
@@ -121,7 +121,7 @@ TEST(VstroennyyTun, IsTrueOnlyForAnInboundOfProtocolTun) {
       {"not json", false},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(vstroennyyTun(row.config), row.nativeTun) << row.config;
+    EXPECT_EQ(hasTunInbound(row.config), row.nativeTun) << row.config;
   }
 }
 
