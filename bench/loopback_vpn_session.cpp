@@ -24,7 +24,7 @@ LoopbackVpnSession::LoopbackVpnSession() {
   }
   preferences_ = std::make_unique<PreferencesStore>(folder_.filePath(QStringLiteral("preferences.json")));
   preferences_->setString(QStringLiteral("orvantis.windows.mode"), QStringLiteral("proxy"));
-  platform_ = std::make_unique<vpn::PluginVlessPlatform>(host_);
+  platform_ = std::make_unique<vpn::PluginCorePlatform>(host_);
   controller_ = std::make_unique<vpn::VpnController>(*preferences_, *platform_);
   QCoro::waitFor(controller_->ready());
   controller_->setConnectivityCheckUrl(endpoint_.url().toString());

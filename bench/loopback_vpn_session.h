@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/vpn/plugin_vless_platform.h"
+#include "app/core/vpn/plugin_core_platform.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "host/plugin_host.h"
 #include "tests/app/core/probes/check_endpoint.h"
@@ -34,7 +34,7 @@ class LoopbackVpnSession {
   probes::testing::CheckEndpoint endpoint_;
   host::PluginHost host_;
   std::unique_ptr<PreferencesStore> preferences_;
-  std::unique_ptr<vpn::PluginVlessPlatform> platform_;
+  std::unique_ptr<vpn::PluginCorePlatform> platform_;
   std::unique_ptr<vpn::VpnController> controller_;
   QString failure_;
 };

@@ -22,7 +22,7 @@
 #include "app/core/secrets/storage_health.h"
 #include "app/core/secrets/storage_migration.h"
 #include "app/core/secrets/plugin_protected_store.h"
-#include "app/core/vpn/plugin_vless_platform.h"
+#include "app/core/vpn/plugin_core_platform.h"
 
 // The screens' QML modules are linked in statically; whoever builds the program gets them.
 Q_IMPORT_QML_PLUGIN(Orvantis_MainPlugin)
@@ -106,7 +106,7 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   auto& store = scope_.provide(std::make_shared<secrets::PluginProtectedStore>(host));
   auto& secrets = scope_.provide(
       std::make_shared<secrets::SecretContext>(secrets::SecretContext{store, secrets::storageHealth()}));
-  scope_.provide<vpn::VlessPlatform>(std::make_shared<vpn::PluginVlessPlatform>(host));
+  scope_.provide<vpn::CorePlatform>(std::make_shared<vpn::PluginCorePlatform>(host));
   vpn_ = &scope_.get<vpn::VpnController>();
   auto& account = scope_.provide(std::make_shared<AccountWiring>(setup.account, preferences, secrets, *vpn_));
   account.startWhenReady(*gate_);

@@ -44,7 +44,7 @@ QCoro::Task<ProbeResult> measureThroughCore(const QString& serverConfig, const D
   if (!shift) co_return ProbeResult::failed(QStringLiteral("нет свободных портов для замера"));
   const auto httpPort = static_cast<quint16>(vpn::socksPortOf(config) + shift->value() + 1);
   std::unique_ptr<ProbeCore> core =
-      ProbeCore::create(QString::fromStdString(vpn::prepareWindowsConfig(config, shift->value())));
+      ProbeCore::create(QString::fromStdString(vpn::prepareCoreConfig(config, shift->value())));
   if (!core) co_return ProbeResult::failed(QStringLiteral("замер не удался (other)"));
   if (!co_await core->start(settings.corePath)) co_return ProbeResult::failed(QStringLiteral("ядро не запустилось"));
 

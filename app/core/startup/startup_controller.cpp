@@ -5,7 +5,7 @@
 
 namespace orvantis::startup {
 
-StartupController::StartupController(PreferencesStore& preferences, WindowsAutostart autostart)
+StartupController::StartupController(PreferencesStore& preferences, AutostartClient autostart)
     : preferences_(preferences), autostart_(autostart) {}
 
 void StartupController::publish(StartupSettings settings) {

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "app/core/startup/windows_autostart.h"
+#include "app/core/startup/autostart_client.h"
 
 namespace orvantis {
 class PreferencesStore;
@@ -33,7 +33,7 @@ class StartupController : public QObject {
   Q_OBJECT
 
  public:
-  StartupController(PreferencesStore& preferences, WindowsAutostart autostart);
+  StartupController(PreferencesStore& preferences, AutostartClient autostart);
 
   // None until the first `build` finished.
   const std::optional<StartupSettings>& settings() const { return settings_; }
@@ -49,7 +49,7 @@ class StartupController : public QObject {
   void publish(StartupSettings settings);
 
   PreferencesStore& preferences_;
-  WindowsAutostart autostart_;
+  AutostartClient autostart_;
   std::optional<StartupSettings> settings_;
 };
 

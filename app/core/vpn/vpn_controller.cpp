@@ -70,7 +70,7 @@ struct VpnController::PendingCall {
 };
 
 VpnController::VpnController(ProviderScope& scope)
-    : VpnController(scope.provided<PreferencesStore>(), scope.provided<VlessPlatform>(), VpnTimings{},
+    : VpnController(scope.provided<PreferencesStore>(), scope.provided<CorePlatform>(), VpnTimings{},
                     catalogue::ServiceHosts{QString::fromUtf8(build_settings::kPrimaryApiHost.data(),
                                                               int(build_settings::kPrimaryApiHost.size())),
                                             QString::fromUtf8(build_settings::kCdnHost.data(),
@@ -84,7 +84,7 @@ VpnController::VpnController(ProviderScope& scope)
                                             int(build_settings::kConnectivityCheckUrl.size()));
 }
 
-VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings,
+VpnController::VpnController(PreferencesStore& preferences, CorePlatform& platform, VpnTimings timings,
                              catalogue::ServiceHosts hosts, secrets::SecretContext* secrets,
                              VpnCollaborators collaborators)
     : preferences_(preferences),
@@ -105,7 +105,7 @@ VpnController::VpnController(PreferencesStore& preferences, VlessPlatform& platf
   QObject::connect(&deadlineTimer_, &QTimer::timeout, this, &VpnController::onRecoveryDeadline);
   QObject::connect(&cooldownTimer_, &QTimer::timeout, this, &VpnController::onRecoveryCooldown);
   tunnelProbe_ = [this](std::chrono::milliseconds limit) { return measureTunnel(limit); };
-  QObject::connect(&platform_, &VlessPlatform::status, this, &VpnController::onStatus);
+  QObject::connect(&platform_, &CorePlatform::status, this, &VpnController::onStatus);
   if (autoReconnect_ != nullptr) {
     // Switching automatic reconnection off ends any recovery in progress.
     QObject::connect(autoReconnect_, &recovery::StoredSwitch::changed, this, [this](bool on) {
@@ -149,18 +149,18 @@ void VpnController::publish(VpnSnapshot snapshot) {
   emit changed();
 }
 
-WindowsMode VpnController::effectiveMode() const {
-  return windowsMode_ == WindowsMode::tunnel && elevated_.value_or(false) && !tunnelUnavailable_
-             ? WindowsMode::tunnel
-             : WindowsMode::proxy;
+ConnectionMode VpnController::effectiveMode() const {
+  return connectionMode_ == ConnectionMode::tunnel && elevated_.value_or(false) && !tunnelUnavailable_
+             ? ConnectionMode::tunnel
+             : ConnectionMode::proxy;
 }
 
 bool VpnController::tunnelFallsBackToProxy() const {
-  return windowsMode_ == WindowsMode::tunnel && elevated_.value_or(false) && tunnelUnavailable_;
+  return connectionMode_ == ConnectionMode::tunnel && elevated_.value_or(false) && tunnelUnavailable_;
 }
 
 bool VpnController::needsElevation() const {
-  return windowsMode_ == WindowsMode::tunnel && !elevated_.value_or(false);
+  return connectionMode_ == ConnectionMode::tunnel && !elevated_.value_or(false);
 }
 
 const links::ShareLinkEntry* VpnController::selected() const {
@@ -293,10 +293,10 @@ QCoro::Task<> VpnController::restore() {
     }
   }
   elevated_ = co_await platform_.isElevated();
-  windowsMode_ = windowsModeFromName(preferences_.getString(kModeKey));
+  connectionMode_ = connectionModeFromName(preferences_.getString(kModeKey));
   debugLine(QStringLiteral("Windows: права администратора — %1, режим — %2")
                 .arg(elevated_.value_or(false) ? QStringLiteral("true") : QStringLiteral("false"),
-                     windowsModeName(effectiveMode())));
+                     connectionModeName(effectiveMode())));
   emit changed();
 }
 
@@ -348,7 +348,7 @@ QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMo
       publish(VpnSnapshot::idle(VpnError::permissionDenied));
       co_return;
     }
-    const bool tunnel = effectiveMode() == WindowsMode::tunnel;
+    const bool tunnel = effectiveMode() == ConnectionMode::tunnel;
     if (!podobratPorty(serverConfig)) {
       publish(VpnSnapshot::idle(VpnError::connectFailed, QString::fromUtf8(kNoFreePorts)));
       co_return;
@@ -356,18 +356,18 @@ QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMo
     const std::optional<QString> nodeAddress = co_await razreshitUzel(serverConfig);
     if (generation != connectGeneration_) co_return;
 
-    WindowsNativeTunOptions nativeTun;
+    NativeTunOptions nativeTun;
     nativeTun.enabled = tunnel;
     if (nodeAddress) nativeTun.serverIp = nodeAddress->toStdString();
     StartRequest request;
     request.config = QString::fromStdString(
-        prepareWindowsConfig(server.config, portShift_, tunnel, nativeTun));
+        prepareCoreConfig(server.config, portShift_, tunnel, nativeTun));
     request.remark = QString::fromStdString(server.remark);
     request.proxyOnly = !tunnel;
     fallbackConfig_.reset();
     if (tunnel) {
       fallbackConfig_ = QString::fromStdString(
-          prepareWindowsConfig(server.config, portShift_, true, WindowsNativeTunOptions{}));
+          prepareCoreConfig(server.config, portShift_, true, NativeTunOptions{}));
     }
     bypassSubnets_.clear();
     connectingServer_ = server;
@@ -667,7 +667,7 @@ QCoro::Task<TunnelProbeResult> VpnController::measureTunnel(std::chrono::millise
   probes::DirectProbeRequest request;
   request.url = QUrl(connectivityCheckUrl_);
   request.timeout = limit;
-  if (effectiveMode() != WindowsMode::tunnel) {
+  if (effectiveMode() != ConnectionMode::tunnel) {
     const links::ShareLinkEntry* server = selected();
     if (server == nullptr) co_return TunnelProbeResult{-1, QStringLiteral("нет сервера")};
     request.proxyPort = static_cast<quint16>(effectiveSocksPort() + 1);
@@ -800,10 +800,10 @@ void VpnController::selectAutomatically(const QString& link, int seenSelectionGe
   emit changed();
 }
 
-QCoro::Task<> VpnController::setWindowsMode(WindowsMode mode) {
-  if (mode == windowsMode_) co_return;
-  windowsMode_ = mode;
-  preferences_.setString(kModeKey, windowsModeName(mode));
+QCoro::Task<> VpnController::setConnectionMode(ConnectionMode mode) {
+  if (mode == connectionMode_) co_return;
+  connectionMode_ = mode;
+  preferences_.setString(kModeKey, connectionModeName(mode));
   emit changed();
   if (snapshot_.state == VpnState::on) {
     co_await disconnect();

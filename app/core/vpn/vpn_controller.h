@@ -37,7 +37,7 @@
 #include "app/core/vpn/schetchik_nemoty.h"
 #include "app/core/vpn/tunnel_health.h"
 #include "app/core/vpn/vpn_session_guard.h"
-#include "app/core/vpn/vless_platform.h"
+#include "app/core/vpn/core_platform.h"
 #include "app/core/vpn/vpn_snapshot.h"
 
 namespace orvantis {
@@ -89,7 +89,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
 
  public:
   // Without `secrets` the subscription lives for the run only.
-  VpnController(PreferencesStore& preferences, VlessPlatform& platform, VpnTimings timings = {},
+  VpnController(PreferencesStore& preferences, CorePlatform& platform, VpnTimings timings = {},
                 catalogue::ServiceHosts hosts = {}, secrets::SecretContext* secrets = nullptr,
                 VpnCollaborators collaborators = {});
   explicit VpnController(ProviderScope& scope);
@@ -103,7 +103,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   // Restarts the connection when one is up or being made; a restart failure reaches the caller.
   QCoro::Task<> select(QString link);
   void selectAutomatically(const QString& link, int seenSelectionGeneration) override;
-  QCoro::Task<> setWindowsMode(WindowsMode mode);
+  QCoro::Task<> setConnectionMode(ConnectionMode mode);
   QCoro::Task<> reconnectForRoutingPolicyChange();
   QCoro::Task<bool> restartElevated();
   QCoro::Task<std::optional<QString>> coreVersion();
@@ -134,8 +134,8 @@ class VpnController : public QObject, public probes::ProbeSubject {
   // The core for measurements; by default found next to the program.
   void setProbeCore(QString path) { probeCorePath_ = std::move(path); }
 
-  WindowsMode windowsMode() const { return windowsMode_; }
-  WindowsMode effectiveMode() const;
+  ConnectionMode connectionMode() const { return connectionMode_; }
+  ConnectionMode effectiveMode() const;
   // Tunnel mode is chosen and allowed, but this build has no tunnel.
   bool tunnelFallsBackToProxy() const;
   bool needsElevation() const;
@@ -242,7 +242,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   QCoro::Task<bool> startupApproved();
 
   PreferencesStore& preferences_;
-  VlessPlatform& platform_;
+  CorePlatform& platform_;
   secrets::SecretContext* secrets_;
   VpnTimings timings_;
 
@@ -267,7 +267,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   int healthTicket_ = 0;
   bool nativeConnected_ = false;
   std::optional<bool> elevated_;
-  WindowsMode windowsMode_ = WindowsMode::tunnel;
+  ConnectionMode connectionMode_ = ConnectionMode::tunnel;
   // The plugin refused a tunnel start because its build has none; tunnel
   // mode falls back to proxy mode for the rest of the run, and says so.
   bool tunnelUnavailable_ = false;

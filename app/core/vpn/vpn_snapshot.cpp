@@ -40,12 +40,12 @@ QString errorMessage(VpnError error, const std::optional<QString>& detail, bool 
   return {};
 }
 
-QString windowsModeName(WindowsMode mode) {
-  return mode == WindowsMode::proxy ? QStringLiteral("proxy") : QStringLiteral("tunnel");
+QString connectionModeName(ConnectionMode mode) {
+  return mode == ConnectionMode::proxy ? QStringLiteral("proxy") : QStringLiteral("tunnel");
 }
 
-WindowsMode windowsModeFromName(const std::optional<QString>& name) {
-  return name && *name == QLatin1String("proxy") ? WindowsMode::proxy : WindowsMode::tunnel;
+ConnectionMode connectionModeFromName(const std::optional<QString>& name) {
+  return name && *name == QLatin1String("proxy") ? ConnectionMode::proxy : ConnectionMode::tunnel;
 }
 
 }  // namespace orvantis::vpn

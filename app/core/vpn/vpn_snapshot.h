@@ -22,7 +22,7 @@ enum class VpnError {
   stopFailed,
 };
 
-enum class WindowsMode { tunnel, proxy };
+enum class ConnectionMode { tunnel, proxy };
 
 struct VpnSnapshot {
   VpnState state = VpnState::off;
@@ -63,7 +63,7 @@ struct VpnSnapshot {
 QString errorMessage(VpnError error, const std::optional<QString>& detail, bool russian);
 
 // "proxy" or "tunnel", as stored in the preferences.
-QString windowsModeName(WindowsMode mode);
-WindowsMode windowsModeFromName(const std::optional<QString>& name);
+QString connectionModeName(ConnectionMode mode);
+ConnectionMode connectionModeFromName(const std::optional<QString>& name);
 
 }  // namespace orvantis::vpn

@@ -63,7 +63,7 @@ void pinServerName(ordered_json& config, const std::optional<std::string>& serve
 
 }  // namespace
 
-void applyWindowsNativeTun(ordered_json& config, const WindowsNativeTunOptions& options,
+void applyNativeTun(ordered_json& config, const NativeTunOptions& options,
                            const std::optional<std::string>& serverAddress) {
   if (!options.enabled) return;
 

@@ -13,7 +13,7 @@ namespace orvantis::vpn {
 inline constexpr const char* kTunInboundTag = "orvantis-tun-in";
 inline constexpr const char* kDirectAppsOutboundTag = "orvantis-direct-apps";
 
-struct WindowsNativeTunOptions {
+struct NativeTunOptions {
   bool enabled = false;
   // Programs whose traffic bypasses the tunnel; ignored while the kill switch is on.
   std::vector<std::string> directApps;
@@ -26,7 +26,7 @@ struct WindowsNativeTunOptions {
 };
 
 // Changes `config` (a JSON object) in place; nothing happens unless `options.enabled`.
-void applyWindowsNativeTun(nlohmann::ordered_json& config, const WindowsNativeTunOptions& options,
+void applyNativeTun(nlohmann::ordered_json& config, const NativeTunOptions& options,
                            const std::optional<std::string>& serverAddress);
 
 }  // namespace orvantis::vpn

@@ -97,8 +97,8 @@ void routeThroughTunnel(ordered_json& config, const std::optional<std::string>& 
 
 }  // namespace
 
-std::string prepareWindowsConfig(std::string_view text, int shift, bool tunnel,
-                                 const WindowsNativeTunOptions& nativeTun) {
+std::string prepareCoreConfig(std::string_view text, int shift, bool tunnel,
+                                 const NativeTunOptions& nativeTun) {
   ordered_json config = ordered_json::parse(text, nullptr, false);
   if (!config.is_object()) return std::string(text);
 
@@ -107,7 +107,7 @@ std::string prepareWindowsConfig(std::string_view text, int shift, bool tunnel,
   if (tunnel) {
     const std::optional<std::string> serverAddress = serverAddressOf(text);
     routeThroughTunnel(config, serverAddress);
-    applyWindowsNativeTun(config, nativeTun, serverAddress);
+    applyNativeTun(config, nativeTun, serverAddress);
   }
   return config.dump(2);
 }

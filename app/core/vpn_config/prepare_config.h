@@ -13,7 +13,7 @@ namespace orvantis::vpn {
 
 // Text that is not a JSON object comes back unchanged. Keys that existed keep
 // their position, keys added are appended; indented by two spaces.
-std::string prepareWindowsConfig(std::string_view text, int shift, bool tunnel = false,
-                                 const WindowsNativeTunOptions& nativeTun = WindowsNativeTunOptions{});
+std::string prepareCoreConfig(std::string_view text, int shift, bool tunnel = false,
+                                 const NativeTunOptions& nativeTun = NativeTunOptions{});
 
 }  // namespace orvantis::vpn

@@ -21,7 +21,7 @@
 #include "app/core/security_boundaries/service_hosts.h"
 #include "app/core/secrets/secret_context.h"
 #include "app/core/vpn/vpn_controller.h"
-#include "tests/app/core/vpn/scripted_vless_platform.h"
+#include "tests/app/core/vpn/scripted_core_platform.h"
 
 namespace orvantis::testing {
 
@@ -52,7 +52,7 @@ struct AccountRun {
   cookies::SessionCookieManager cookieManager;
   account::SessionCookieBinding cookies;
   api::OrvantisApi api;
-  vpn::testing::ScriptedVlessPlatform platform;
+  vpn::testing::ScriptedCorePlatform platform;
   vpn::VpnController vpn;
   account::SubscriptionDownload downloads;
   account::GroupStartupProfileGate gate;

@@ -27,7 +27,7 @@ class FlowProbeThroughTheCore : public ::testing::Test {
     shift = reserveProbeShift(config);
     ASSERT_TRUE(shift);
     socksPort = static_cast<quint16>(vpn::socksPortOf(config) + shift->value());
-    core = ProbeCore::create(QString::fromStdString(vpn::prepareWindowsConfig(config, shift->value())));
+    core = ProbeCore::create(QString::fromStdString(vpn::prepareCoreConfig(config, shift->value())));
     ASSERT_TRUE(core);
     ASSERT_TRUE(QCoro::waitFor(core->start(QStringLiteral(ORVANTIS_CORE_PATH))));
     ASSERT_TRUE(orvantis::testing::WaitForLoopbackListener(socksPort, 10s));

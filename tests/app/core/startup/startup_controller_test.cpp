@@ -31,7 +31,7 @@ TEST_F(StartupTest, AutostartFollowsWhatTheSystemReports) {
   QString error;
   ASSERT_TRUE(host.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH),
                               "TesselVlessPluginRegisterWithRegistrar", &error));
-  StartupController startup(preferences, WindowsAutostart(channel));
+  StartupController startup(preferences, AutostartClient(channel));
   EXPECT_EQ(QCoro::waitFor(startup.build()), (StartupSettings{false, false}));
 
   QCoro::waitFor(startup.setAutostart(true));
@@ -45,13 +45,13 @@ TEST_F(StartupTest, AutostartFollowsWhatTheSystemReports) {
 }
 
 TEST_F(StartupTest, WithoutThePluginAutostartReadsFalseAndStaysFalse) {
-  StartupController startup(preferences, WindowsAutostart(channel));
+  StartupController startup(preferences, AutostartClient(channel));
   QCoro::waitFor(startup.setAutostart(true));
   EXPECT_EQ(startup.settings(), (StartupSettings{false, false}));
 }
 
 TEST_F(StartupTest, AutoconnectIsStoredAndAbsentReadsFalse) {
-  StartupController startup(preferences, WindowsAutostart(channel));
+  StartupController startup(preferences, AutostartClient(channel));
   EXPECT_FALSE(QCoro::waitFor(startup.build()).autoconnect);
   QCoro::waitFor(startup.setAutoconnect(true));
   EXPECT_TRUE(startup.settings()->autoconnect);

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/vpn/plugin_vless_platform.h"
+#include "app/core/vpn/plugin_core_platform.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/core/vpn_config/local_ports.h"
 #include "host/plugin_host.h"
@@ -61,7 +61,7 @@ class VpnControllerWithThePlugin : public ::testing::Test {
   orvantis::testing::LoopbackVlessServer server{folder.path().toStdString()};
   host::PluginHost host;
   PreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
-  PluginVlessPlatform platform{host};
+  PluginCorePlatform platform{host};
   std::unique_ptr<VpnController> vpn;
 };
 
@@ -97,14 +97,14 @@ TEST_F(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
 TEST_F(VpnControllerWithThePlugin, TunnelModeWithoutATunnelConnectsInProxyModeAndSaysSo) {
   if (geteuid() != 0) GTEST_SKIP() << "tunnel mode is chosen only with administrator rights";
   VpnController& vpn = start();
-  ASSERT_EQ(vpn.windowsMode(), WindowsMode::tunnel) << "the default for a person with administrator rights";
+  ASSERT_EQ(vpn.connectionMode(), ConnectionMode::tunnel) << "the default for a person with administrator rights";
 
   QCoro::waitFor(vpn.connect());
   ASSERT_TRUE(spinUntil([&] { return vpn.snapshot().state == VpnState::on; }, 20s))
       << vpn.snapshot().errorDetail.value_or(QString()).toStdString();
   EXPECT_TRUE(vpn.snapshot().proxyFallback);
-  EXPECT_EQ(vpn.effectiveMode(), WindowsMode::proxy);
-  EXPECT_EQ(vpn.windowsMode(), WindowsMode::tunnel) << "the person's choice stays";
+  EXPECT_EQ(vpn.effectiveMode(), ConnectionMode::proxy);
+  EXPECT_EQ(vpn.connectionMode(), ConnectionMode::tunnel) << "the person's choice stays";
 
   QCoro::waitFor(vpn.disconnect());
   EXPECT_FALSE(vpn.snapshot().proxyFallback) << "nothing to say while off";

@@ -15,7 +15,7 @@
 #include "app/core/secrets/storage_health.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "tests/app/core/vpn/sample_servers.h"
-#include "tests/app/core/vpn/scripted_vless_platform.h"
+#include "tests/app/core/vpn/scripted_core_platform.h"
 #include "tests/support/event_loop_waits.h"
 
 namespace orvantis::vpn {
@@ -25,7 +25,7 @@ using orvantis::testing::spin;
 using orvantis::testing::spinUntil;
 
 using namespace std::chrono_literals;
-using testing::ScriptedVlessPlatform;
+using testing::ScriptedCorePlatform;
 
 using testing::kAmsterdam;
 using testing::kBerlin;
@@ -60,7 +60,7 @@ class VpnControllerTest : public ::testing::Test {
 
   QTemporaryDir folder;
   std::unique_ptr<PreferencesStore> preferences;
-  ScriptedVlessPlatform platform;
+  ScriptedCorePlatform platform;
   std::unique_ptr<VpnController> controller;
   // The probe through the tunnel that verification runs.
   bool probeHeld = false;
@@ -99,13 +99,13 @@ TEST_F(VpnControllerTest, ConnectVerifiesBeforeItReportsOn) {
 TEST_F(VpnControllerTest, RefusedConnectsEndIdleWithTheirError) {
   struct Case {
     const char* name;
-    std::function<void(ScriptedVlessPlatform&, VpnController&)> arrange;
+    std::function<void(ScriptedCorePlatform&, VpnController&)> arrange;
     VpnError expected;
   };
   const Case cases[] = {
       {"no server", [](auto&, VpnController& vpn) { vpn.clearSubscription(); }, VpnError::noServerSelected},
-      {"permission", [](ScriptedVlessPlatform& p, auto&) { p.permission = false; }, VpnError::permissionDenied},
-      {"start failed", [](ScriptedVlessPlatform& p, auto&) { p.startError = "START_FAILED"; }, VpnError::connectFailed},
+      {"permission", [](ScriptedCorePlatform& p, auto&) { p.permission = false; }, VpnError::permissionDenied},
+      {"start failed", [](ScriptedCorePlatform& p, auto&) { p.startError = "START_FAILED"; }, VpnError::connectFailed},
   };
   for (const Case& c : cases) {
     platform.permission = true;
@@ -350,12 +350,12 @@ TEST_F(VpnControllerTest, AutoconnectAtStartWaitsForTheAccountToApproveTheStored
 TEST_F(VpnControllerTest, SelectionAndModeSurviveARestart) {
   VpnController& vpn = Make();
   QCoro::waitFor(vpn.select(kBerlin));
-  QCoro::waitFor(vpn.setWindowsMode(WindowsMode::proxy));
+  QCoro::waitFor(vpn.setConnectionMode(ConnectionMode::proxy));
   controller = std::make_unique<VpnController>(*preferences, platform, Fast());
   QCoro::waitFor(controller->ready());
   controller->setSubscription(kAmsterdam + '\n' + kBerlin);
   EXPECT_EQ(QString::fromStdString(controller->selected()->url), kBerlin);
-  EXPECT_EQ(controller->windowsMode(), WindowsMode::proxy);
+  EXPECT_EQ(controller->connectionMode(), ConnectionMode::proxy);
   EXPECT_FALSE(controller->needsElevation());
 }
 

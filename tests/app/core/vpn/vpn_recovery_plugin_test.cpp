@@ -18,7 +18,7 @@
 #include "app/core/probes/probe_result.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/recovery/auto_server_controller.h"
-#include "app/core/vpn/plugin_vless_platform.h"
+#include "app/core/vpn/plugin_core_platform.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "host/plugin_host.h"
 #include "tests/app/core/probes/check_endpoint.h"
@@ -81,7 +81,7 @@ class RecoveryWithThePlugin : public ::testing::Test {
     autoReconnect = std::make_unique<recovery::AutoReconnectController>(*preferences);
     autoServer = std::make_unique<recovery::AutoServerController>(*preferences);
     probeController = std::make_unique<probes::ProbeController>([this] { return autoServer->on(); }, telemetry);
-    platform = std::make_unique<PluginVlessPlatform>(host);
+    platform = std::make_unique<PluginCorePlatform>(host);
 
     VpnTimings timings;
     timings.watchInterval = 400ms;
@@ -110,7 +110,7 @@ class RecoveryWithThePlugin : public ::testing::Test {
   std::unique_ptr<recovery::AutoReconnectController> autoReconnect;
   std::unique_ptr<recovery::AutoServerController> autoServer;
   std::unique_ptr<probes::ProbeController> probeController;
-  std::unique_ptr<PluginVlessPlatform> platform;
+  std::unique_ptr<PluginCorePlatform> platform;
   std::unique_ptr<VpnController> vpn;
 };
 

@@ -13,7 +13,7 @@
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "tests/app/core/vpn/sample_servers.h"
-#include "tests/app/core/vpn/scripted_vless_platform.h"
+#include "tests/app/core/vpn/scripted_core_platform.h"
 #include "tests/support/event_loop_waits.h"
 
 namespace orvantis::vpn {
@@ -23,7 +23,7 @@ using orvantis::testing::spin;
 using orvantis::testing::spinUntil;
 
 using namespace std::chrono_literals;
-using testing::ScriptedVlessPlatform;
+using testing::ScriptedCorePlatform;
 
 using testing::kAmsterdam;
 using testing::kBerlin;
@@ -74,7 +74,7 @@ class VpnRecoveryTest : public ::testing::Test {
   QTemporaryDir folder;
   std::unique_ptr<PreferencesStore> preferences;
   std::unique_ptr<recovery::AutoReconnectController> autoReconnect;
-  ScriptedVlessPlatform platform;
+  ScriptedCorePlatform platform;
   std::unique_ptr<VpnController> controller;
   int probeDelay = 42;
   int recoveryRounds = 0;  // searches for a server, one per attempt

@@ -29,13 +29,13 @@ struct Row {
   const char* input;
   int shift;
   bool tunnel;
-  WindowsNativeTunOptions nativeTun;
+  NativeTunOptions nativeTun;
   const char* expected;
 };
 
-WindowsNativeTunOptions adapter(std::vector<std::string> directApps, bool killSwitchOn,
+NativeTunOptions adapter(std::vector<std::string> directApps, bool killSwitchOn,
                                 std::optional<std::string> serverIp) {
-  WindowsNativeTunOptions options;
+  NativeTunOptions options;
   options.enabled = true;
   options.directApps = std::move(directApps);
   options.killSwitchOn = killSwitchOn;
@@ -64,7 +64,7 @@ TEST(PrepareWindowsConfig, TurnsEachServerConfigurationIntoTheExpectedOne) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.input) + " -> " + row.expected);
-    const std::string prepared = prepareWindowsConfig(fixture(row.input), row.shift, row.tunnel, row.nativeTun);
+    const std::string prepared = prepareCoreConfig(fixture(row.input), row.shift, row.tunnel, row.nativeTun);
     // Re-encoding the expected file gives the exact text, key order included.
     EXPECT_EQ(prepared, nlohmann::ordered_json::parse(fixture(row.expected)).dump(2));
   }
@@ -72,7 +72,7 @@ TEST(PrepareWindowsConfig, TurnsEachServerConfigurationIntoTheExpectedOne) {
 
 TEST(PrepareWindowsConfig, ReturnsTextThatIsNoJsonObjectUnchanged) {
   for (const std::string text : {"", "not json {", "[1, 2]", "\"text\"", "{\"inbounds\": [}"}) {
-    EXPECT_EQ(prepareWindowsConfig(text, 30, true, adapter({}, false, std::nullopt)), text);
+    EXPECT_EQ(prepareCoreConfig(text, 30, true, adapter({}, false, std::nullopt)), text);
   }
 }
 
@@ -84,7 +84,7 @@ TEST(PrepareWindowsConfig, ResolvedAddressIsPinnedOnlyForAServerName) {
   } rows[] = {{"server-ipv4.json", "198.51.100.4"}, {"server-name.json", "2001:db8::1"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
-    const std::string prepared = prepareWindowsConfig(fixture(row.input), 0, true, adapter({}, false, row.serverIp));
+    const std::string prepared = prepareCoreConfig(fixture(row.input), 0, true, adapter({}, false, row.serverIp));
     EXPECT_EQ(nlohmann::ordered_json::parse(prepared)["dns"],
               nlohmann::ordered_json::parse(R"({"servers": ["1.1.1.1", "8.8.8.8"], "queryStrategy": "UseIPv4"})"));
   }

@@ -133,10 +133,10 @@ constexpr const char* kServer = R"({
 })";
 
 TEST(StartVlessArguments, CarryTheNormalisedConfigurationAndItsBackend) {
-  WindowsNativeTunOptions adapter;
+  NativeTunOptions adapter;
   adapter.enabled = true;
-  const std::string withAdapter = prepareWindowsConfig(kServer, 0, true, adapter);
-  const std::string fallback = prepareWindowsConfig(kServer, 0, true);
+  const std::string withAdapter = prepareCoreConfig(kServer, 0, true, adapter);
+  const std::string fallback = prepareCoreConfig(kServer, 0, true);
 
   const StartVlessArguments native =
       startVlessArguments(42, "Frankfurt", withAdapter, {"C:/Apps/Game.exe"}, {"10.0.0.0/8"}, false);
@@ -156,12 +156,12 @@ TEST(StartVlessArguments, CarryTheNormalisedConfigurationAndItsBackend) {
   EXPECT_EQ(external.blockedApps, std::nullopt);
   EXPECT_EQ(external.bypassSubnets, std::nullopt);
 
-  EXPECT_TRUE(startVlessArguments(44, "Frankfurt", prepareWindowsConfig(kServer, 0), {}, {}, true).proxyOnly);
+  EXPECT_TRUE(startVlessArguments(44, "Frankfurt", prepareCoreConfig(kServer, 0), {}, {}, true).proxyOnly);
 }
 
 TEST(StartVlessArguments, RefuseAConfigurationThatFailsTheChecks) {
   // An unreadable server configuration passes preparation unchanged and stops here.
-  const std::string unreadable = prepareWindowsConfig("{broken", 0);
+  const std::string unreadable = prepareCoreConfig("{broken", 0);
   EXPECT_THROW(startVlessArguments(1, "x", unreadable, {}, {}, true), StartConfigError);
 }
 

@@ -1,4 +1,4 @@
-#include "app/core/vpn/plugin_vless_platform.h"
+#include "app/core/vpn/plugin_core_platform.h"
 
 #include <QDateTime>
 
@@ -48,14 +48,14 @@ std::int64_t nextStatusGeneration() {
   return ++last;
 }
 
-PluginVlessPlatform::PluginVlessPlatform(host::PluginHost& host, QObject* parent)
-    : VlessPlatform(parent),
+PluginCorePlatform::PluginCorePlatform(host::PluginHost& host, QObject* parent)
+    : CorePlatform(parent),
       methods_(host, QStringLiteral("tessel_vless")),
       events_(host, QStringLiteral("tessel_vless/status")) {
-  connect(&events_, &host::EventChannel::event, this, &PluginVlessPlatform::onEvent);
+  connect(&events_, &host::EventChannel::event, this, &PluginCorePlatform::onEvent);
 }
 
-QCoro::Task<channel::Value> PluginVlessPlatform::call(std::string method, channel::Value arguments,
+QCoro::Task<channel::Value> PluginCorePlatform::call(std::string method, channel::Value arguments,
                                                        std::chrono::milliseconds timeout) {
   const host::MethodAnswer answer = co_await methods_.invoke(method, std::move(arguments), timeout);
   switch (answer.kind) {
@@ -73,7 +73,7 @@ QCoro::Task<channel::Value> PluginVlessPlatform::call(std::string method, channe
   throw PlatformError("MALFORMED", method + " answered unreadably");
 }
 
-QCoro::Task<> PluginVlessPlatform::initialize() {
+QCoro::Task<> PluginCorePlatform::initialize() {
   const channel::Value answer = co_await call("initializeVless", channel::Map{}, kShortCall);
   const channel::Value* flag = answer.Find("status_generation");
   generationsSupported_ = flag != nullptr && flag->Is<bool>() && *flag->As<bool>();
@@ -83,12 +83,12 @@ QCoro::Task<> PluginVlessPlatform::initialize() {
   }
 }
 
-QCoro::Task<bool> PluginVlessPlatform::requestPermission() {
+QCoro::Task<bool> PluginCorePlatform::requestPermission() {
   const channel::Value answer = co_await call("requestPermission", channel::Value(), kShortCall);
   co_return answer.Is<bool>() && *answer.As<bool>();
 }
 
-QCoro::Task<> PluginVlessPlatform::startVless(StartRequest request) {
+QCoro::Task<> PluginCorePlatform::startVless(StartRequest request) {
   const StartVlessArguments start = startVlessArguments(
       nextStatusGeneration(),
       request.remark.isEmpty() ? std::string("orvantis") : request.remark.toStdString(),
@@ -109,11 +109,11 @@ QCoro::Task<> PluginVlessPlatform::startVless(StartRequest request) {
   co_await call("startVless", channel::Value(std::move(arguments)), kStartCall);
 }
 
-QCoro::Task<> PluginVlessPlatform::stopVless() {
+QCoro::Task<> PluginCorePlatform::stopVless() {
   co_await call("stopVless", channel::Value(), kStopCall);
 }
 
-QCoro::Task<std::optional<QString>> PluginVlessPlatform::coreVersion() {
+QCoro::Task<std::optional<QString>> PluginCorePlatform::coreVersion() {
   try {
     const channel::Value answer = co_await call("getCoreVersion", channel::Value(), kShortCall);
     if (const std::string* text = answer.As<std::string>()) co_return QString::fromStdString(*text);
@@ -122,7 +122,7 @@ QCoro::Task<std::optional<QString>> PluginVlessPlatform::coreVersion() {
   co_return std::nullopt;
 }
 
-QCoro::Task<bool> PluginVlessPlatform::isElevated() {
+QCoro::Task<bool> PluginCorePlatform::isElevated() {
   try {
     const channel::Value answer = co_await call("isElevated", channel::Value(), kShortCall);
     co_return answer.Is<bool>() && *answer.As<bool>();
@@ -132,7 +132,7 @@ QCoro::Task<bool> PluginVlessPlatform::isElevated() {
   co_return false;
 }
 
-QCoro::Task<bool> PluginVlessPlatform::restartElevated() {
+QCoro::Task<bool> PluginCorePlatform::restartElevated() {
   try {
     const channel::Value answer = co_await call("restartElevated", channel::Value(), kShortCall);
     co_return answer.Is<bool>() && *answer.As<bool>();
@@ -142,7 +142,7 @@ QCoro::Task<bool> PluginVlessPlatform::restartElevated() {
   co_return false;
 }
 
-QCoro::Task<std::optional<int>> PluginVlessPlatform::connectedServerDelay(QString url) {
+QCoro::Task<std::optional<int>> PluginCorePlatform::connectedServerDelay(QString url) {
   try {
     // Named first: gcc 12 destroys brace temporaries of an awaited call twice.
     channel::Value arguments(channel::Map{{"url", url.toStdString()}});
@@ -155,7 +155,7 @@ QCoro::Task<std::optional<int>> PluginVlessPlatform::connectedServerDelay(QStrin
   co_return std::nullopt;
 }
 
-std::optional<StatusUpdate> PluginVlessPlatform::parseStatus(const channel::Value& event) {
+std::optional<StatusUpdate> PluginCorePlatform::parseStatus(const channel::Value& event) {
   const channel::List* list = event.As<channel::List>();
   if (list == nullptr || list->size() < 5) return std::nullopt;
   StatusUpdate update;
@@ -186,7 +186,7 @@ std::optional<StatusUpdate> PluginVlessPlatform::parseStatus(const channel::Valu
   return update;
 }
 
-void PluginVlessPlatform::onEvent(const channel::Value& event) {
+void PluginCorePlatform::onEvent(const channel::Value& event) {
   const channel::List* list = event.As<channel::List>();
   const std::optional<std::int64_t> generation =
       list != nullptr && list->size() > 6 ? IntegerOf((*list)[6]) : std::nullopt;

@@ -1,18 +1,18 @@
-#include "tests/app/core/vpn/scripted_vless_platform.h"
+#include "tests/app/core/vpn/scripted_core_platform.h"
 
 #include <QCoroTimer>
 
 namespace orvantis::vpn::testing {
 
-QCoro::Task<> ScriptedVlessPlatform::initialize() {
+QCoro::Task<> ScriptedCorePlatform::initialize() {
   ++initializeCalls;
   if (!initializeSucceeds) throw PlatformError("UNAVAILABLE", "the plugin is not there");
   co_return;
 }
 
-QCoro::Task<bool> ScriptedVlessPlatform::requestPermission() { co_return permission; }
+QCoro::Task<bool> ScriptedCorePlatform::requestPermission() { co_return permission; }
 
-QCoro::Task<> ScriptedVlessPlatform::startVless(StartRequest request) {
+QCoro::Task<> ScriptedCorePlatform::startVless(StartRequest request) {
   ++startCalls;
   starts.push_back(std::move(request));
   if (holdStarts_) {
@@ -25,13 +25,13 @@ QCoro::Task<> ScriptedVlessPlatform::startVless(StartRequest request) {
   if (startError != nullptr) throw PlatformError(startError, "start refused");
 }
 
-QCoro::Task<> ScriptedVlessPlatform::stopVless() {
+QCoro::Task<> ScriptedCorePlatform::stopVless() {
   ++stopCalls;
   // A real stop answers later, from the plugin's operation thread.
   co_await QCoro::sleepFor(std::chrono::milliseconds(10));
 }
 
-void ScriptedVlessPlatform::answerStart(const char* errorCode) {
+void ScriptedCorePlatform::answerStart(const char* errorCode) {
   if (held_.empty()) return;
   std::shared_ptr<HeldStart> held = held_.front();
   held_.pop_front();
@@ -40,7 +40,7 @@ void ScriptedVlessPlatform::answerStart(const char* errorCode) {
   emit held->answered.finished();
 }
 
-void ScriptedVlessPlatform::sendStatus(NativeState state, std::int64_t upload, std::int64_t download) {
+void ScriptedCorePlatform::sendStatus(NativeState state, std::int64_t upload, std::int64_t download) {
   StatusUpdate update;
   update.state = state;
   update.upload = upload;

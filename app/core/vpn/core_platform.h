@@ -49,7 +49,7 @@ struct StartRequest {
   QStringList blockedApps;
 };
 
-class VlessPlatform : public QObject {
+class CorePlatform : public QObject {
   Q_OBJECT
 
  public:

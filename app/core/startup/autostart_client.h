@@ -10,9 +10,9 @@ class MethodChannel;
 
 namespace orvantis::startup {
 
-class WindowsAutostart {
+class AutostartClient {
  public:
-  explicit WindowsAutostart(host::MethodChannel& channel) : channel_(channel) {}
+  explicit AutostartClient(host::MethodChannel& channel) : channel_(channel) {}
 
   // False when the entry is missing, and for every failure of the plugin.
   QCoro::Task<bool> get();

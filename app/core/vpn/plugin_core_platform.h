@@ -6,18 +6,18 @@
 
 #include <memory>
 
-#include "app/core/vpn/vless_platform.h"
+#include "app/core/vpn/core_platform.h"
 #include "channel/value.h"
 #include "host/event_channel.h"
 #include "host/method_channel.h"
 
 namespace orvantis::vpn {
 
-class PluginVlessPlatform : public VlessPlatform {
+class PluginCorePlatform : public CorePlatform {
   Q_OBJECT
 
  public:
-  explicit PluginVlessPlatform(host::PluginHost& host, QObject* parent = nullptr);
+  explicit PluginCorePlatform(host::PluginHost& host, QObject* parent = nullptr);
 
   QCoro::Task<> initialize() override;
   QCoro::Task<bool> requestPermission() override;

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "app/core/foundation/async_helpers.h"
-#include "app/core/vpn/vless_platform.h"
+#include "app/core/vpn/core_platform.h"
 
 namespace orvantis::vpn::testing {
 
-class ScriptedVlessPlatform : public VlessPlatform {
+class ScriptedCorePlatform : public CorePlatform {
   Q_OBJECT
 
  public:
