@@ -8,7 +8,7 @@ namespace orvantis::recovery {
 StoredSwitch::StoredSwitch(PreferencesStore& preferences, QString key)
     : preferences_(preferences), key_(std::move(key)), on_(preferences.getBool(key_).value_or(false)) {}
 
-void StoredSwitch::pereklyuchit(bool on) {
+void StoredSwitch::set(bool on) {
   if (on != on_) {
     on_ = on;
     emit changed(on);

@@ -21,7 +21,7 @@ class StoredSwitch : public QObject {
   bool on() const { return on_; }
   // Publishes the new value, then stores it; a failed write is recorded and
   // the value holds for the run.
-  void pereklyuchit(bool on);
+  void set(bool on);
 
  signals:
   void changed(bool on);

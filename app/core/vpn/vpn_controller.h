@@ -32,7 +32,7 @@
 #include "app/core/probes/session_samples.h"
 #include "app/core/probes/stability_book.h"
 #include "app/core/recovery/latch.h"
-#include "app/core/recovery/popytki_pereklyucheniya.h"
+#include "app/core/recovery/switch_attempts.h"
 #include "app/core/recovery/recovery_route.h"
 #include "app/core/vpn/schetchik_nemoty.h"
 #include "app/core/vpn/tunnel_health.h"
@@ -308,7 +308,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   // Recovery.
   std::optional<int> recoveryRunningEpoch_;  // the epoch of the run in progress
   bool recoveryExhausted_ = false;
-  recovery::PopytkiPereklyucheniya attempts_;
+  recovery::SwitchAttempts attempts_;
   std::set<QString> triedLinks_;
   QTimer deadlineTimer_;
   std::shared_ptr<recovery::Latch> deadlineSignal_;

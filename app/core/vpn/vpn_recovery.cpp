@@ -78,7 +78,7 @@ QCoro::Task<> VpnController::runRecoveryAfterDrop() {
   const std::shared_ptr<recovery::Latch> deadline = deadlineSignal_;
   const bool sessionEnded = sessionStart_.isValid();
   if (sessionEnded) {
-    attempts_.udachnyySeans(std::chrono::microseconds(sessionStart_.nsecsElapsed() / 1000));
+    attempts_.sessionEnded(std::chrono::microseconds(sessionStart_.nsecsElapsed() / 1000));
     sessionStart_.invalidate();
   }
   const int epoch = recoveryEpoch_;
@@ -91,7 +91,7 @@ QCoro::Task<> VpnController::runRecoveryAfterDrop() {
   }
 
   while (true) {
-    if (!attempts_.mozhnoEshchyo()) {
+    if (!attempts_.canTryAgain()) {
       debugLine(QStringLiteral("автопереключение: попытки исчерпаны, пауза перед новым циклом"));
       recoveryExhausted_ = true;
       clearRecoveryDeadline();
@@ -161,7 +161,7 @@ QCoro::Task<> VpnController::runRecoveryAfterDrop() {
     publish(VpnSnapshot::idle());
 
     if (!found) {
-      attempts_.sleduyushchaya();
+      attempts_.countAttempt();
       Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::failed, {.stage = DiagnosticStage::health});
       publish(VpnSnapshot::idle(VpnError::serverSilent));
       continue;
@@ -179,7 +179,7 @@ QCoro::Task<> VpnController::runRecoveryAfterDrop() {
     }
     selection = selectionGeneration_;
 
-    attempts_.sleduyushchaya();
+    attempts_.countAttempt();
     userPickedServer_ = true;
     QCoro::Task<> connecting = connectInternal(true);
     co_await std::move(connecting);

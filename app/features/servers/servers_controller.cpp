@@ -18,8 +18,8 @@ ServersController::ServersController(vpn::VpnController& vpn, recovery::StoredSw
 
 bool ServersController::autoServer() const { return autoServer_.on(); }
 bool ServersController::autoReconnect() const { return autoReconnect_.on(); }
-void ServersController::setAutoServer(bool on) { autoServer_.pereklyuchit(on); }
-void ServersController::setAutoReconnect(bool on) { autoReconnect_.pereklyuchit(on); }
+void ServersController::setAutoServer(bool on) { autoServer_.set(on); }
+void ServersController::setAutoReconnect(bool on) { autoReconnect_.set(on); }
 
 void ServersController::update() {
   QVariantList groups;

@@ -13,7 +13,7 @@
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/recovery/latch.h"
-#include "app/core/recovery/popytki_pereklyucheniya.h"
+#include "app/core/recovery/switch_attempts.h"
 #include "app/core/recovery/recovery_route.h"
 
 namespace orvantis::recovery {
@@ -21,8 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(PopytkiPereklyucheniya, ThreeAttemptsAfterThreeTenAndThirtySeconds) {
-  PopytkiPereklyucheniya attempts;
+TEST(SwitchAttempts, ThreeAttemptsAfterThreeTenAndThirtySeconds) {
+  SwitchAttempts attempts;
   struct Step {
     std::chrono::milliseconds pauseBefore;
     std::optional<std::chrono::milliseconds> counted;
@@ -36,26 +36,26 @@ TEST(PopytkiPereklyucheniya, ThreeAttemptsAfterThreeTenAndThirtySeconds) {
       {30s, std::nullopt, 3, false},  // the budget is spent: nothing changes
   };
   for (const Step& step : steps) {
-    EXPECT_TRUE(attempts.mozhnoEshchyo() || step.counted == std::nullopt);
+    EXPECT_TRUE(attempts.canTryAgain() || step.counted == std::nullopt);
     EXPECT_EQ(attempts.pauseBeforeNext(), step.pauseBefore);
-    EXPECT_EQ(attempts.sleduyushchaya(), step.counted);
+    EXPECT_EQ(attempts.countAttempt(), step.counted);
     EXPECT_EQ(attempts.count(), step.countAfter);
-    EXPECT_EQ(attempts.mozhnoEshchyo(), step.anotherAllowed);
+    EXPECT_EQ(attempts.canTryAgain(), step.anotherAllowed);
   }
-  EXPECT_EQ(attempts.pauzaPeredPopytkoy(0), 3s);
+  EXPECT_EQ(attempts.pauseBefore(0), 3s);
 }
 
-TEST(PopytkiPereklyucheniya, OnlyASessionOfNinetySecondsRefillsTheBudget) {
+TEST(SwitchAttempts, OnlyASessionOfNinetySecondsRefillsTheBudget) {
   struct Case {
     std::chrono::microseconds session;
     int countAfter;
   };
   const Case cases[] = {{89'999'999us, 2}, {90s, 0}, {95s, 0}, {60s, 2}, {89s, 2}};
   for (const Case& c : cases) {
-    PopytkiPereklyucheniya attempts;
-    attempts.sleduyushchaya();
-    attempts.sleduyushchaya();
-    attempts.udachnyySeans(c.session);
+    SwitchAttempts attempts;
+    attempts.countAttempt();
+    attempts.countAttempt();
+    attempts.sessionEnded(c.session);
     EXPECT_EQ(attempts.count(), c.countAfter) << c.session.count();
   }
 }
@@ -159,8 +159,8 @@ TEST(StoredSwitch, ReadsPublishesAndStores) {
     EXPECT_FALSE(autoReconnect.on());  // absent: off
     std::vector<bool> told;
     QObject::connect(&autoReconnect, &StoredSwitch::changed, [&](bool on) { told.push_back(on); });
-    autoReconnect.pereklyuchit(true);
-    autoReconnect.pereklyuchit(true);
+    autoReconnect.set(true);
+    autoReconnect.set(true);
     EXPECT_EQ(told, std::vector<bool>{true});
   }
   PreferencesStore reread(folder.filePath("preferences.json"));

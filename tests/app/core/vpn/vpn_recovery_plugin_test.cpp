@@ -133,7 +133,7 @@ TEST_F(RecoveryWithThePlugin, MeasuresEveryServerAndChoosesOneThatAnswers) {
 
   // The manual run with automatic choice: the one that answers is selected,
   // and everything measured goes to telemetry.
-  autoServer->pereklyuchit(true);
+  autoServer->set(true);
   ASSERT_EQ(Selected(), refuses);
   QCoro::waitFor(probeController->runAll());
   EXPECT_EQ(Selected(), works);
@@ -148,7 +148,7 @@ TEST_F(RecoveryWithThePlugin, AutomaticChoiceConnectsThroughTheFirstThatAnswersA
   const QString refuses = Link(QStringLiteral("Berlin"), refusing);
   const QString works = Link(QStringLiteral("Amsterdam"), working->port());
   vpn->setSubscription(refuses + '\n' + works + '\n' + Link(QStringLiteral("Copenhagen"), silent.port()));
-  autoServer->pereklyuchit(true);
+  autoServer->set(true);
   ASSERT_EQ(Selected(), refuses);
 
   const int checksBefore = check.requests();
@@ -165,7 +165,7 @@ TEST_F(RecoveryWithThePlugin, AServerThatDiesUnderAVerifiedSessionIsReplacedByAn
   const QString first = Link(QStringLiteral("Amsterdam"), working->port());
   const QString second = Link(QStringLiteral("Dublin"), backup->port());
   vpn->setSubscription(first + '\n' + second);
-  autoReconnect->pereklyuchit(true);
+  autoReconnect->set(true);
   QCoro::waitFor(vpn->connect());
   ASSERT_TRUE(spinUntil([&] { return vpn->snapshot().state == VpnState::on; }, 20s));
   ASSERT_EQ(Selected(), first);

@@ -34,7 +34,7 @@ class VpnRecoveryTest : public ::testing::Test {
     ASSERT_TRUE(folder.isValid());
     preferences = std::make_unique<PreferencesStore>(folder.filePath("preferences.json"));
     autoReconnect = std::make_unique<recovery::AutoReconnectController>(*preferences);
-    autoReconnect->pereklyuchit(true);
+    autoReconnect->set(true);
   }
   static VpnTimings Fast() {
     VpnTimings t;
@@ -82,7 +82,7 @@ class VpnRecoveryTest : public ::testing::Test {
 };
 
 TEST_F(VpnRecoveryTest, ThreeSilentSamplesMarkTheTrafficStalledUntilOneAnswers) {
-  autoReconnect->pereklyuchit(false);  // without recovery the session stays up, marked
+  autoReconnect->set(false);  // without recovery the session stays up, marked
   Make();
   ConnectVerified();
   probeDelay = -1;
@@ -166,7 +166,7 @@ TEST_F(VpnRecoveryTest, SwitchingAutomaticReconnectionOffEndsRecovery) {
   Make(timings);
   ConnectVerified();
   platform.sendStatus(NativeState::disconnected);
-  autoReconnect->pereklyuchit(false);
+  autoReconnect->set(false);
   spin(500ms);
   EXPECT_EQ(recoveryRounds, 0);
 }

@@ -17,24 +17,24 @@ struct AttemptPolicy {
   std::chrono::microseconds freshSession{90'000'000};
 };
 
-class PopytkiPereklyucheniya {
+class SwitchAttempts {
  public:
   static constexpr int kMaxAttempts = 3;
 
-  explicit PopytkiPereklyucheniya(AttemptPolicy policy = {}) : policy_(policy) {}
+  explicit SwitchAttempts(AttemptPolicy policy = {}) : policy_(policy) {}
 
   int count() const { return count_; }
-  // mozhnoEshchyo: another attempt is allowed.
-  bool mozhnoEshchyo() const { return count_ < kMaxAttempts; }
-  // pauzaPeredPopytkoy: the wait before attempt `attempt`.
-  std::chrono::milliseconds pauzaPeredPopytkoy(int attempt) const;
+  // Another attempt is allowed.
+  bool canTryAgain() const { return count_ < kMaxAttempts; }
+  // The wait before attempt `attempt`.
+  std::chrono::milliseconds pauseBefore(int attempt) const;
   // The wait before the next attempt.
-  std::chrono::milliseconds pauseBeforeNext() const { return pauzaPeredPopytkoy(count_ + 1); }
-  // sleduyushchaya: counts an attempt and gives the pause for it; none and no
+  std::chrono::milliseconds pauseBeforeNext() const { return pauseBefore(count_ + 1); }
+  // Counts an attempt and gives the pause for it; none and no
   // change once the budget is spent.
-  std::optional<std::chrono::milliseconds> sleduyushchaya();
-  // udachnyySeans: a session of `length` that just ended; a long one refills the budget.
-  void udachnyySeans(std::chrono::microseconds length);
+  std::optional<std::chrono::milliseconds> countAttempt();
+  // A session of `length` that just ended; a long one refills the budget.
+  void sessionEnded(std::chrono::microseconds length);
   void reset() { count_ = 0; }
 
  private:
