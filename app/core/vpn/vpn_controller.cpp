@@ -349,11 +349,11 @@ QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMo
       co_return;
     }
     const bool tunnel = effectiveMode() == ConnectionMode::tunnel;
-    if (!podobratPorty(serverConfig)) {
+    if (!choosePortShift(serverConfig)) {
       publish(VpnSnapshot::idle(VpnError::connectFailed, QString::fromUtf8(kNoFreePorts)));
       co_return;
     }
-    const std::optional<QString> nodeAddress = co_await razreshitUzel(serverConfig);
+    const std::optional<QString> nodeAddress = co_await resolveServerIpv4(serverConfig);
     if (generation != connectGeneration_) co_return;
 
     NativeTunOptions nativeTun;
@@ -474,7 +474,7 @@ QCoro::Task<> VpnController::startNative(const links::ShareLinkEntry& server, St
   armConnectionWatchdog(generation);
 }
 
-bool VpnController::podobratPorty(const QString& config) {
+bool VpnController::choosePortShift(const QString& config) {
   const std::string text = config.toStdString();
   const std::optional<int> shift =
       firstFreeShift([&](int candidate) { return localPorts(text, candidate); });
@@ -487,7 +487,7 @@ bool VpnController::podobratPorty(const QString& config) {
   return true;
 }
 
-QCoro::Task<std::optional<QString>> VpnController::razreshitUzel(const QString& config) {
+QCoro::Task<std::optional<QString>> VpnController::resolveServerIpv4(const QString& config) {
   const std::optional<std::string> address = serverAddressOf(config.toStdString());
   if (!address || address->empty() || IsIpv4(QString::fromStdString(*address))) co_return std::nullopt;
   auto lookup = [](QString name) -> QCoro::Task<std::optional<QString>> {
@@ -534,7 +534,7 @@ void VpnController::stopSilentStart(int generation) {
     if (disposal->fired()) co_return;
     if (self->connectGeneration_ == g + 1 && self->snapshot_.state == VpnState::off && !self->snapshot_.error) {
       self->publish(VpnSnapshot::idle(VpnError::serverSilent));
-      if (self->recoveryEpoch_ == epoch && self->autoReconnectOn()) self->pereklyuchitsyaPosleObryva();
+      if (self->recoveryEpoch_ == epoch && self->autoReconnectOn()) self->startRecoveryAfterDrop();
     }
   };
   run(this, generation, recoveryEpoch_, disposal_);
@@ -590,10 +590,10 @@ void VpnController::onStatus(const StatusUpdate& update) {
   tunnelWatchdog_.cancel();
   connectedServer_.reset();
   connectingServer_.reset();
-  silence_.sbros();
+  silence_.reset();
   if (watching_) {
     finishWatching(!stopRequested_);
-    if (!stopRequested_) pereklyuchitsyaPosleObryva();
+    if (!stopRequested_) startRecoveryAfterDrop();
   }
   VpnSnapshot dropped;
   dropped.upload = update.upload;
@@ -601,7 +601,7 @@ void VpnController::onStatus(const StatusUpdate& update) {
   dropped.duration = update.duration;
   dropped.error = unrequested || recoveryDrop ? std::optional<VpnError>(VpnError::serverSilent) : snapshot_.error;
   publish(dropped);
-  if (recoveryDrop && autoReconnectOn()) pereklyuchitsyaPosleObryva();
+  if (recoveryDrop && autoReconnectOn()) startRecoveryAfterDrop();
 }
 
 DiagnosticRoute VpnController::tunnelProbeRoute() const {
@@ -684,7 +684,7 @@ void VpnController::promoteConnected() {
   if (connectingServer_) connectedServer_ = connectingServer_;
   connectingServer_.reset();
   if (!watching_) {
-    silence_.sbros();
+    silence_.reset();
     startWatching();
   }
   VpnSnapshot next = snapshot_;

@@ -34,7 +34,7 @@
 #include "app/core/recovery/latch.h"
 #include "app/core/recovery/switch_attempts.h"
 #include "app/core/recovery/recovery_route.h"
-#include "app/core/vpn/schetchik_nemoty.h"
+#include "app/core/vpn/silence_counter.h"
 #include "app/core/vpn/tunnel_health.h"
 #include "app/core/vpn/vpn_session_guard.h"
 #include "app/core/vpn/core_platform.h"
@@ -186,8 +186,8 @@ class VpnController : public QObject, public probes::ProbeSubject {
   QCoro::Task<> disconnectNative();
   void stopAfterLateNativeStart(std::shared_ptr<PendingCall> call);
   QCoro::Task<> restartSelected();
-  QCoro::Task<std::optional<QString>> razreshitUzel(const QString& config);
-  bool podobratPorty(const QString& config);
+  QCoro::Task<std::optional<QString>> resolveServerIpv4(const QString& config);
+  bool choosePortShift(const QString& config);
   void armConnectionWatchdog(int generation);
   void onWatchdog(int generation);
   // Stops a start that never carried traffic: Idle with serverSilent, then recovery when it is on.
@@ -208,7 +208,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   // Watching a verified session (vpn_watching.cpp).
   void startWatching();
   QCoro::Task<> sample(int session);
-  QCoro::Task<> zamerPotoka(WatchedServer server);
+  QCoro::Task<> measureFlow(WatchedServer server);
   void finishWatching(bool dropped);
   void noteSample(bool answered);
   QCoro::Task<> recoverAfterStall();
@@ -222,7 +222,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   int effectiveSocksPort() const;
 
   // Recovery after a drop (vpn_recovery.cpp).
-  void pereklyuchitsyaPosleObryva();
+  void startRecoveryAfterDrop();
   QCoro::Task<> runRecoveryAfterDrop();
   QCoro::Task<int> probeRecoveryRoute(QString config, std::function<bool()> owns);
   QCoro::Task<int> probeRouteUnlessEnded(QString config, std::function<bool()> owns,
@@ -303,7 +303,7 @@ class VpnController : public QObject, public probes::ProbeSubject {
   std::shared_ptr<probes::FlowProbe> flowProbe_;
   bool stallRecoveryInFlight_ = false;
   VpnSessionGuard sessionGuard_;
-  SchetchikNemoty silence_;
+  SilenceCounter silence_;
 
   // Recovery.
   std::optional<int> recoveryRunningEpoch_;  // the epoch of the run in progress

@@ -11,7 +11,7 @@
 
 namespace orvantis::vpn {
 
-void VpnController::pereklyuchitsyaPosleObryva() {
+void VpnController::startRecoveryAfterDrop() {
   if (!autoReconnectOn() || recoveryExhausted_ || recoveryRunningEpoch_ == recoveryEpoch_) return;
   auto run = [](VpnController* self, std::shared_ptr<recovery::Latch> disposal) -> QCoro::Task<> {
     // The run belongs to this epoch: once a user action moved on, a new
@@ -240,7 +240,7 @@ void VpnController::onRecoveryCooldown() {
   attempts_.reset();
   triedLinks_.clear();
   recoveryExhausted_ = false;
-  pereklyuchitsyaPosleObryva();
+  startRecoveryAfterDrop();
 }
 
 }  // namespace orvantis::vpn

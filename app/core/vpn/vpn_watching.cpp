@@ -46,7 +46,7 @@ QCoro::Task<> VpnController::sample(int session) {
   }
   const WatchedServer server = *watched_;
   if (++sampleCount_ % kFlowEvery == 0) {
-    co_await zamerPotoka(server);
+    co_await measureFlow(server);
     if (!current()) {
       finish();
       co_return;
@@ -83,7 +83,7 @@ QCoro::Task<> VpnController::sample(int session) {
 
 void VpnController::noteSample(bool answered) {
   const bool stalledBefore = silence_.stalled();
-  silence_.otmetit(answered);
+  silence_.record(answered);
   if (silence_.stalled() == stalledBefore) return;
   VpnSnapshot next = snapshot_;
   next.trafficStalled = silence_.stalled();
@@ -91,7 +91,7 @@ void VpnController::noteSample(bool answered) {
   publish(next);
 }
 
-QCoro::Task<> VpnController::zamerPotoka(WatchedServer server) {
+QCoro::Task<> VpnController::measureFlow(WatchedServer server) {
   if (!networkIsWifiOrEthernet()) co_return;
   if (!flowProbe_) {
     // Lowered and deleted later: a burst may still be waiting on it.
@@ -147,7 +147,7 @@ QCoro::Task<> VpnController::recoverAfterStall() {
   if (disposal->fired()) co_return;
   if (epoch == recoveryEpoch_ && selection == selectionGeneration_ && snapshot_.state == VpnState::off &&
       !snapshot_.error) {
-    pereklyuchitsyaPosleObryva();
+    startRecoveryAfterDrop();
   }
 }
 

@@ -4,16 +4,15 @@
 
 namespace orvantis::vpn {
 
-class SchetchikNemoty {
+class SilenceCounter {
  public:
   static constexpr int kMax = 3;
 
   int count() const { return count_; }
-  bool stalled() const { return count_ > 2; }
-  // otmetit: an answered sample resets the count, a silent one adds to it.
-  void otmetit(bool answered) { count_ = answered ? 0 : (count_ < kMax ? count_ + 1 : kMax); }
-  // sbros
-  void sbros() { count_ = 0; }
+  bool stalled() const { return count_ == kMax; }
+  // An answered sample resets the count, a silent one adds to it.
+  void record(bool answered) { count_ = answered ? 0 : (count_ < kMax ? count_ + 1 : kMax); }
+  void reset() { count_ = 0; }
 
  private:
   int count_ = 0;
