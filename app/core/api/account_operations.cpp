@@ -13,15 +13,14 @@ namespace orvantis::api {
 QCoro::Task<> OrvantisApi::login(QString email, QString password, const CancelToken* cancel) {
   // Built apart: an initializer list may not live across a suspension (gcc 12).
   nlohmann::ordered_json body = {{"email", email.toStdString()}, {"password", password.toStdString()}};
-  auto request = _vhodIliZapechatannyy("login", cancel, QString::fromLatin1("/auth/login"), std::move(body));
+  auto request = plainOrSealedSignIn("login", cancel, QString::fromLatin1("/auth/login"), std::move(body));
   co_await std::move(request);
 }
 
 QCoro::Task<std::optional<bool>> OrvantisApi::register_(RegistrationForm form, const CancelToken* cancel) {
-  auto request =
-      _vhodIliZapechatannyy("register", cancel, QString::fromLatin1("/auth/register"), teloRegistracii(form));
+  auto request = plainOrSealedSignIn("register", cancel, QString::fromLatin1("/auth/register"), registrationBody(form));
   const nlohmann::json answer = co_await std::move(request);
-  co_return kodPrinyat(answer);
+  co_return referralApplied(answer);
 }
 
 QCoro::Task<OrvantisUser> OrvantisApi::me(const CancelToken* cancel) {

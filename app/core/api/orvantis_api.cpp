@@ -101,7 +101,7 @@ QCoro::Task<nlohmann::json> OrvantisApi::_send(QString path, SendOptions options
     // A change the service may already have received is never sent twice.
     const bool repeatable = options.method == "GET" || unsent;
     if (options.allowCdnFallbackOnTransportError && !onCdnRoute_ && transportKind && repeatable) {
-      _perekluchitsyaNaCdn();
+      switchToCdn();
       co_return co_await _send(path, options);
     }
     if (!transportKind) std::rethrow_exception(failure);
@@ -212,7 +212,7 @@ void OrvantisApi::_beginAccountAttempt(const CancelToken* cancel) {
   onCdnRoute_ = false;
 }
 
-void OrvantisApi::_perekluchitsyaNaCdn() {
+void OrvantisApi::switchToCdn() {
   if (onCdnRoute_) return;
   onCdnRoute_ = true;
   Diagnostics::current().record(DiagnosticSource::api, DiagnosticCode::started, {.stage = DiagnosticStage::request});
@@ -245,7 +245,7 @@ QCoro::Task<> OrvantisApi::_restoreSavedSessionRoute() {
   if (co_await std::move(onDirect)) co_return;
   const QUrl cdn = meUrlOf(cdnBase_);
   auto onCdn = cookies_.hasAccountSession(cdn);
-  if (co_await std::move(onCdn)) _perekluchitsyaNaCdn();
+  if (co_await std::move(onCdn)) switchToCdn();
 }
 
 QCoro::Task<bool> OrvantisApi::_tryRefresh(const CancelToken* cancel, std::uint64_t generation,
@@ -327,8 +327,8 @@ QCoro::Task<> OrvantisApi::_sealedRefresh(DiagnosticOperation operation) {
   returnToDirect_ = false;
 }
 
-QCoro::Task<nlohmann::json> OrvantisApi::_vhodIliZapechatannyy(std::string action, const CancelToken* cancel,
-                                                               QString plainPath, nlohmann::ordered_json body) {
+QCoro::Task<nlohmann::json> OrvantisApi::plainOrSealedSignIn(std::string action, const CancelToken* cancel,
+                                                             QString plainPath, nlohmann::ordered_json body) {
   _beginAccountAttempt(cancel);
   if (!onCdnRoute_) {
     std::exception_ptr failure;
@@ -346,7 +346,7 @@ QCoro::Task<nlohmann::json> OrvantisApi::_vhodIliZapechatannyy(std::string actio
     } catch (...) {
     }
     if (!movesToCdn) std::rethrow_exception(failure);
-    _perekluchitsyaNaCdn();
+    switchToCdn();
   }
   const std::string token = sealed::SealedRequest::sealTo(settings_.sealingPublicKey, action, body);
   auto sealedRequest = _send(QString::fromLatin1("/sealed/") + QString::fromStdString(token),

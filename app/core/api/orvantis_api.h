@@ -23,12 +23,12 @@
 #include "app/core/api/cdn_fallback_window.h"
 #include "app/core/api/group_capabilities.h"
 #include "app/core/api/group_invitations.h"
+#include "app/core/api/notice.h"
 #include "app/core/api/orvantis_devices.h"
 #include "app/core/api/orvantis_subscription.h"
 #include "app/core/api/orvantis_user.h"
 #include "app/core/api/registration_form.h"
 #include "app/core/api/session_cookies.h"
-#include "app/core/api/soobshchenie.h"
 #include "app/core/api/tester_state.h"
 #include "app/core/diagnostics/diagnostic_operation.h"
 #include "app/core/foundation/async_helpers.h"
@@ -67,7 +67,7 @@ class OrvantisApi {
   // None when the service has none (404) or the record has no link.
   QCoro::Task<std::optional<OrvantisSubscription>> subscription(const CancelToken* cancel = nullptr);
   QCoro::Task<std::optional<OrvantisDevices>> devices(const CancelToken* cancel = nullptr);
-  QCoro::Task<std::vector<Soobshchenie>> soobshcheniya();
+  QCoro::Task<std::vector<Notice>> notices();
   QCoro::Task<TesterState> testerState();
   QCoro::Task<TesterState> testerJoin();
   QCoro::Task<TesterState> testerLeave();
@@ -128,7 +128,7 @@ class OrvantisApi {
   QCoro::Task<LoadedCookies> _loadCookies(QUrl url);
 
   void _beginAccountAttempt(const CancelToken* cancel);
-  void _perekluchitsyaNaCdn();
+  void switchToCdn();
   QCoro::Task<> _ensureSavedSessionRoute(const CancelToken* cancel);
   QCoro::Task<> _restoreSavedSessionRoute();
   QCoro::Task<bool> _tryRefresh(const CancelToken* cancel, std::uint64_t generation, DiagnosticOperation operation);
@@ -136,8 +136,8 @@ class OrvantisApi {
   QCoro::Task<bool> _rotateSession(DiagnosticOperation operation);
   QCoro::Task<> _sealedRefresh(DiagnosticOperation operation);
   // Plain sign-in or registration on the primary host, sealed on the CDN.
-  QCoro::Task<nlohmann::json> _vhodIliZapechatannyy(std::string action, const CancelToken* cancel, QString plainPath,
-                                                    nlohmann::ordered_json body);
+  QCoro::Task<nlohmann::json> plainOrSealedSignIn(std::string action, const CancelToken* cancel, QString plainPath,
+                                                  nlohmann::ordered_json body);
 
   QUrl _base() const { return onCdnRoute_ ? cdnBase_ : _directOrigin; }
 

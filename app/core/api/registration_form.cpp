@@ -2,7 +2,7 @@
 
 namespace orvantis::api {
 
-nlohmann::ordered_json teloRegistracii(const RegistrationForm& form) {
+nlohmann::ordered_json registrationBody(const RegistrationForm& form) {
   nlohmann::ordered_json body = {{"email", form.email.toStdString()}, {"password", form.password.toStdString()}};
   const QString name = form.name.trimmed();
   if (!name.isEmpty()) body["name"] = name.toStdString();
@@ -16,7 +16,7 @@ nlohmann::ordered_json teloRegistracii(const RegistrationForm& form) {
   return body;
 }
 
-std::optional<bool> kodPrinyat(const nlohmann::json& answer) {
+std::optional<bool> referralApplied(const nlohmann::json& answer) {
   const auto applied = answer.find("referral_applied");
   if (applied == answer.end() || !applied->is_boolean()) return std::nullopt;
   return applied->get<bool>();

@@ -19,9 +19,9 @@ struct RegistrationForm {
 
 // `email`, `password`; `name` and `referral_code` (trimmed) only when not
 // empty; the three legal members only when the terms were accepted.
-nlohmann::ordered_json teloRegistracii(const RegistrationForm& form);
+nlohmann::ordered_json registrationBody(const RegistrationForm& form);
 
 // `referral_applied` when it is a boolean, else none.
-std::optional<bool> kodPrinyat(const nlohmann::json& answer);
+std::optional<bool> referralApplied(const nlohmann::json& answer);
 
 }  // namespace orvantis::api

@@ -19,11 +19,11 @@ QCoro::Task<std::optional<OrvantisDevices>> OrvantisApi::devices(const CancelTok
   co_return OrvantisDevices::fromJson(*answer);
 }
 
-QCoro::Task<std::vector<Soobshchenie>> OrvantisApi::soobshcheniya() {
+QCoro::Task<std::vector<Notice>> OrvantisApi::notices() {
   auto request = _send(QString::fromLatin1("/notifications"), {});
   const nlohmann::json answer = co_await std::move(request);
   const auto list = answer.find("soobshcheniya");
-  co_return list == answer.end() ? std::vector<Soobshchenie>{} : Soobshchenie::izSpiska(*list);
+  co_return list == answer.end() ? std::vector<Notice>{} : Notice::listFrom(*list);
 }
 
 QCoro::Task<TesterState> OrvantisApi::testerState() {

@@ -10,10 +10,10 @@
 #include "app/core/api/cdn_fallback_window.h"
 #include "app/core/api/diagnostic_action.h"
 #include "app/core/api/error_detail.h"
+#include "app/core/api/notice.h"
 #include "app/core/api/orvantis_subscription.h"
 #include "app/core/api/orvantis_user.h"
 #include "app/core/api/registration_form.h"
-#include "app/core/api/soobshchenie.h"
 #include "app/core/diagnostics/failure_category.h"
 
 namespace orvantis::api {
@@ -97,10 +97,10 @@ TEST(RegistrationBody, KeepsItsOrderAndLeavesOutWhatIsEmpty) {
        R"({"email":"a@b.test","password":"p","referral_code":"FRIEND","terms_accepted":true,)"
        R"("privacy_acknowledged":true,"legal_version":"2026-09-28-draft"})"},
   };
-  for (const auto& testCase : cases) EXPECT_EQ(teloRegistracii(testCase.form).dump(), testCase.body);
-  EXPECT_EQ(kodPrinyat(Json::parse(R"({"referral_applied": false})")), std::optional<bool>(false));
-  EXPECT_EQ(kodPrinyat(Json::parse(R"({"referral_applied": "true"})")), std::nullopt);
-  EXPECT_EQ(kodPrinyat(Json::object()), std::nullopt);
+  for (const auto& testCase : cases) EXPECT_EQ(registrationBody(testCase.form).dump(), testCase.body);
+  EXPECT_EQ(referralApplied(Json::parse(R"({"referral_applied": false})")), std::optional<bool>(false));
+  EXPECT_EQ(referralApplied(Json::parse(R"({"referral_applied": "true"})")), std::nullopt);
+  EXPECT_EQ(referralApplied(Json::object()), std::nullopt);
 }
 
 TEST(OrvantisUserAnswer, DefaultsForWhatIsAbsentOrMistyped) {
@@ -154,7 +154,7 @@ TEST(OrvantisSubscriptionAnswer, UsedTrafficIsAnIntegerOrNothing) {
   }
 }
 
-TEST(SoobshchenieList, SkipsIncompleteNoticesAndSortsByImportance) {
+TEST(NoticeList, SkipsIncompleteNoticesAndSortsByImportance) {
   const Json list = Json::parse(R"([
     {"id": 1, "title": "i", "body": "b"},
     {"id": 2, "importance": "danger", "title": "d", "body": "b", "action_label": "Open", "action_url": 5},
@@ -164,14 +164,14 @@ TEST(SoobshchenieList, SkipsIncompleteNoticesAndSortsByImportance) {
     {"id": 6.5, "title": "t", "body": "b"},
     "text"
   ])");
-  const std::vector<Soobshchenie> notices = Soobshchenie::izSpiska(list);
+  const std::vector<Notice> notices = Notice::listFrom(list);
   ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[0].id, 2);
   EXPECT_EQ(notices[0].actionLabel, QStringLiteral("Open"));
   EXPECT_FALSE(notices[0].actionUrl);
   EXPECT_EQ(notices[1].id, 3);
-  EXPECT_EQ(notices[2].importance, VazhnostSoobshcheniya::info);
-  EXPECT_TRUE(Soobshchenie::izSpiska(Json::object()).empty());
+  EXPECT_EQ(notices[2].importance, NoticeImportance::info);
+  EXPECT_TRUE(Notice::listFrom(Json::object()).empty());
 }
 
 TEST(OrvantisApiExceptionCategory, StatusThenKind) {

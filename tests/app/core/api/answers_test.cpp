@@ -83,7 +83,7 @@ TEST_F(ApiAnswers, DevicesRegisteredByDownloadsAreListed) {
 
 TEST_F(ApiAnswers, NoticesTestersAndCapabilities) {
   signInAs(kDemoEmail, kDemoPassword);
-  const auto notices = settle(api_->soobshcheniya());
+  const auto notices = settle(api_->notices());
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].title, QStringLiteral("Local service"));
   EXPECT_FALSE(notices[0].actionUrl);

@@ -41,7 +41,7 @@ TEST_F(ApiFailures, StatusesBecomeServerErrorsWithTheServiceReason) {
                      {"status", testCase.status},
                      {"body", testCase.body},
                      {"content_type", testCase.contentType}}));
-    const auto failure = apiFailure(api_->soobshcheniya());
+    const auto failure = apiFailure(api_->notices());
     ASSERT_TRUE(failure) << testCase.status;
     EXPECT_EQ(failure->kind(), ApiErrorKind::server) << testCase.status << ": on the primary even 405 is the server's";
     EXPECT_EQ(failure->statusCode(), testCase.status);
@@ -53,7 +53,7 @@ TEST_F(ApiFailures, StatusesBecomeServerErrorsWithTheServiceReason) {
 TEST_F(ApiFailures, AnswersThatAreNotObjectsReadAsEmpty) {
   for (const char* body : {"[1, 2]", "not json", "", "\"text\""}) {
     setFaults(fault({{"route", "/api/v1/public/notifications"}, {"status", 200}, {"body", body}}));
-    EXPECT_TRUE(settle(api_->soobshcheniya()).empty()) << body;
+    EXPECT_TRUE(settle(api_->notices()).empty()) << body;
     setFaults(fault({{"route", "/api/v1/public/tester"}, {"status", 200}, {"body", body}}));
     EXPECT_EQ(settle(api_->testerState()), api::TesterState{}) << body;
   }
@@ -78,7 +78,7 @@ TEST_F(ApiFailures, NoAnswerBecomesATransportKind) {
   for (const auto& testCase : cases) {
     newApi(1s);
     setFaults(fault(testCase.rule));
-    const auto failure = apiFailure(api_->soobshcheniya());
+    const auto failure = apiFailure(api_->notices());
     ASSERT_TRUE(failure) << testCase.name;
     EXPECT_EQ(failure->kind(), testCase.kind) << testCase.name;
     EXPECT_STREQ(failure->what(), testCase.message) << testCase.name;
@@ -91,14 +91,14 @@ TEST_F(ApiFailures, TheServiceIsTrustedOnlyThroughItsCa) {
   api::ApiSettings systemOnly = settings();
   systemOnly.extraCaFile.clear();
   api::OrvantisApi untrusting(systemOnly, *cookies_);
-  const auto failure = apiFailure(untrusting.soobshcheniya());
+  const auto failure = apiFailure(untrusting.notices());
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->kind(), ApiErrorKind::network);
   EXPECT_STREQ(failure->what(), "SslHandshakeFailedError");
   EXPECT_TRUE(untrusting.onCdnRoute()) << "tried on the CDN too";
   EXPECT_TRUE(journal().empty()) << "no request crossed an untrusted connection";
 
-  EXPECT_EQ(settle(api_->soobshcheniya()).size(), 1u) << "with the CA the same request passes";
+  EXPECT_EQ(settle(api_->notices()).size(), 1u) << "with the CA the same request passes";
 }
 
 TEST_F(ApiFailures, APrimaryFailureAloneIsHiddenByTheCdn) {
@@ -127,7 +127,7 @@ TEST_F(ApiFailures, ARedirectCarryingASessionStoresNothing) {
     std::function<QCoro::Task<>(api::OrvantisApi&)> call;
   } cases[] = {
       {"/api/v1/public/auth/login", [](api::OrvantisApi& api) { return api.login(kDemoEmail, kDemoPassword); }},
-      {"/api/v1/public/notifications", [](api::OrvantisApi& api) -> QCoro::Task<> { co_await api.soobshcheniya(); }},
+      {"/api/v1/public/notifications", [](api::OrvantisApi& api) -> QCoro::Task<> { co_await api.notices(); }},
   };
   for (const int status : {301, 302, 307, 308}) {
     for (const auto& testCase : cases) {

@@ -10,11 +10,11 @@
 namespace orvantis::api {
 
 // Most important first.
-enum class VazhnostSoobshcheniya { danger, warn, info };
+enum class NoticeImportance { danger, warn, info };
 
-struct Soobshchenie {
+struct Notice {
   std::int64_t id = 0;
-  VazhnostSoobshcheniya importance = VazhnostSoobshcheniya::info;
+  NoticeImportance importance = NoticeImportance::info;
   QString title;
   QString body;
   std::optional<QString> actionLabel;
@@ -23,9 +23,9 @@ struct Soobshchenie {
   // The notices of a `soobshcheniya` value: not a list gives none; elements
   // without an integer `id` and text `title` and `body` are skipped; the
   // rest sorted by importance.
-  static std::vector<Soobshchenie> izSpiska(const nlohmann::json& value);
+  static std::vector<Notice> listFrom(const nlohmann::json& value);
 
-  friend bool operator==(const Soobshchenie&, const Soobshchenie&) = default;
+  friend bool operator==(const Notice&, const Notice&) = default;
 };
 
 }  // namespace orvantis::api

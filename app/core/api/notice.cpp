@@ -1,4 +1,4 @@
-#include "app/core/api/soobshchenie.h"
+#include "app/core/api/notice.h"
 
 #include <algorithm>
 
@@ -7,17 +7,17 @@
 namespace orvantis::api {
 namespace {
 
-VazhnostSoobshcheniya importanceOf(const nlohmann::json& element) {
+NoticeImportance importanceOf(const nlohmann::json& element) {
   const QString text = textOr(element, "importance", {});
-  if (text == QStringLiteral("danger")) return VazhnostSoobshcheniya::danger;
-  if (text == QStringLiteral("warn")) return VazhnostSoobshcheniya::warn;
-  return VazhnostSoobshcheniya::info;
+  if (text == QStringLiteral("danger")) return NoticeImportance::danger;
+  if (text == QStringLiteral("warn")) return NoticeImportance::warn;
+  return NoticeImportance::info;
 }
 
 }  // namespace
 
-std::vector<Soobshchenie> Soobshchenie::izSpiska(const nlohmann::json& value) {
-  std::vector<Soobshchenie> notices;
+std::vector<Notice> Notice::listFrom(const nlohmann::json& value) {
+  std::vector<Notice> notices;
   if (!value.is_array()) return notices;
   for (const nlohmann::json& element : value) {
     const auto id = optionalInteger(element, "id");
@@ -28,7 +28,7 @@ std::vector<Soobshchenie> Soobshchenie::izSpiska(const nlohmann::json& value) {
                        optionalText(element, "action_url")});
   }
   std::stable_sort(notices.begin(), notices.end(),
-                   [](const Soobshchenie& a, const Soobshchenie& b) { return a.importance < b.importance; });
+                   [](const Notice& a, const Notice& b) { return a.importance < b.importance; });
   return notices;
 }
 
