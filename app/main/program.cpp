@@ -94,7 +94,7 @@ bool loadPluginBesideProgram(host::PluginHost& host) {
                       "TesselVlessPluginRegisterWithRegistrar", &loadError)) {
     return true;
   }
-  debugLine(QStringLiteral("плагин не загрузился: ") + loadError);
+  debugLine(QStringLiteral("the plugin did not load: ") + loadError);
   return false;
 }
 

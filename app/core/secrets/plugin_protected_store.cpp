@@ -23,8 +23,8 @@ void LogUnanswered(const char* method, const host::MethodAnswer& answer) {
   if (answer.ok()) return;
   const QString reason = answer.kind == host::MethodAnswer::Kind::kError
                              ? QString::fromStdString(answer.code)
-                             : QStringLiteral("нет ответа");
-  debugLine(QString::fromLatin1(method) + QStringLiteral(" не ответил: ") + reason);
+                             : QStringLiteral("no answer");
+  debugLine(QString::fromLatin1(method) + QStringLiteral(" did not answer: ") + reason);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 // A platform error is a debug line and false; a missing handler is silent.
 bool BoolAnswer(const host::MethodAnswer& answer, const char* method) {
   if (answer.kind == host::MethodAnswer::Kind::kError || answer.kind == host::MethodAnswer::Kind::kTimedOut) {
-    debugLine(QString::fromLatin1(method) + QStringLiteral(" не ответил: ") +
+    debugLine(QString::fromLatin1(method) + QStringLiteral(" did not answer: ") +
               QString::fromStdString(answer.code.empty() ? "timeout" : answer.code));
     return false;
   }

@@ -11,7 +11,7 @@ bool openExternal(const QString& link) {
   const QUrl url(link, QUrl::StrictMode);
   if (!url.isValid() || url.scheme().isEmpty()) return false;
   if (QDesktopServices::openUrl(url)) return true;
-  debugLine(QStringLiteral("не удалось открыть внешнюю ссылку"));
+  debugLine(QStringLiteral("could not open an external link"));
   return false;
 }
 

@@ -31,7 +31,7 @@ QCoro::Task<> StartupController::setAutostart(bool autostart) {
   // What is published is what the system now reports, not what was asked for.
   const bool actual = co_await autostart_.get();
   if (!ok) {
-    debugLine(QStringLiteral("автозапуск: правка не удалась, в реестре — ") +
+    debugLine(QStringLiteral("autostart: the change failed, the system entry is now ") +
               (actual ? QStringLiteral("true") : QStringLiteral("false")));
   }
   publish(settings_.value_or(StartupSettings{}).copyWith(actual, std::nullopt));

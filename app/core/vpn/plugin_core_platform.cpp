@@ -127,7 +127,7 @@ QCoro::Task<bool> PluginCorePlatform::isElevated() {
     const channel::Value answer = co_await call("isElevated", channel::Value(), kShortCall);
     co_return answer.Is<bool>() && *answer.As<bool>();
   } catch (const PlatformError& error) {
-    debugLine(QStringLiteral("isElevated не ответил: ") + QString::fromStdString(error.code()));
+    debugLine(QStringLiteral("isElevated did not answer: ") + QString::fromStdString(error.code()));
   }
   co_return false;
 }
@@ -137,7 +137,7 @@ QCoro::Task<bool> PluginCorePlatform::restartElevated() {
     const channel::Value answer = co_await call("restartElevated", channel::Value(), kShortCall);
     co_return answer.Is<bool>() && *answer.As<bool>();
   } catch (const PlatformError& error) {
-    debugLine(QStringLiteral("restartElevated не ответил: ") + QString::fromStdString(error.code()));
+    debugLine(QStringLiteral("restartElevated did not answer: ") + QString::fromStdString(error.code()));
   }
   co_return false;
 }
@@ -150,7 +150,7 @@ QCoro::Task<std::optional<int>> PluginCorePlatform::connectedServerDelay(QString
     const channel::Value answer = co_await std::move(asking);
     if (const std::optional<std::int64_t> delay = IntegerOf(answer)) co_return static_cast<int>(*delay);
   } catch (const PlatformError& error) {
-    debugLine(QStringLiteral("getConnectedServerDelay не ответил: ") + QString::fromStdString(error.code()));
+    debugLine(QStringLiteral("getConnectedServerDelay did not answer: ") + QString::fromStdString(error.code()));
   }
   co_return std::nullopt;
 }

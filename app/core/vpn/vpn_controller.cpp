@@ -233,7 +233,7 @@ QCoro::Task<> VpnController::bootstrap() {
     co_await platform_.initialize();
     coreReady_ = true;
   } catch (const std::exception& error) {
-    debugLine(QStringLiteral("initializeVless не ответил: ") + QString::fromUtf8(error.what()));
+    debugLine(QStringLiteral("initializeVless did not answer: ") + QString::fromUtf8(error.what()));
     publish(VpnSnapshot::idle(VpnError::coreStartFailed));
   }
   co_await restore();
@@ -242,12 +242,12 @@ QCoro::Task<> VpnController::bootstrap() {
   if (preferences_.getBool(kAutoconnectKey).value_or(false) &&
       snapshot_.state == VpnState::off) {
     if (!selected()) {
-      debugLine(QStringLiteral("автоподключение: сервер не выбран, пропускаем"));
+      debugLine(QStringLiteral("connect at start: no server selected, skipped"));
     } else if (co_await startupApproved()) {
-      debugLine(QStringLiteral("автоподключение: поднимаем связь"));
+      debugLine(QStringLiteral("connect at start: connecting"));
       co_await connect();
     } else {
-      debugLine(QStringLiteral("автоподключение: подписка не подтверждена, пропускаем"));
+      debugLine(QStringLiteral("connect at start: subscription not approved, skipped"));
     }
   }
 }
@@ -294,7 +294,7 @@ QCoro::Task<> VpnController::restore() {
   }
   elevated_ = co_await platform_.isElevated();
   connectionMode_ = connectionModeFromName(preferences_.getString(kModeKey));
-  debugLine(QStringLiteral("Windows: права администратора — %1, режим — %2")
+  debugLine(QStringLiteral("administrator rights: %1, mode: %2")
                 .arg(elevated_.value_or(false) ? QStringLiteral("true") : QStringLiteral("false"),
                      connectionModeName(effectiveMode())));
   emit changed();
@@ -374,7 +374,7 @@ QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMo
     if (fromRecovery) recoveryConnectGeneration_ = generation;
     co_await startNative(server, std::move(request), generation);
   } catch (const PlatformError& error) {
-    debugLine(QStringLiteral("startVless не ответил: ") + QString::fromStdString(error.code()));
+    debugLine(QStringLiteral("startVless did not answer: ") + QString::fromStdString(error.code()));
     if (generation != connectGeneration_) co_return;
     connectingServer_.reset();
     if (error.code() == kTunnelUnavailableCode && !tunnelUnavailable_) {
@@ -387,7 +387,7 @@ QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMo
     }
   } catch (const std::exception& error) {
     if (generation != connectGeneration_) co_return;
-    debugLine(QStringLiteral("подключение не удалось: ") + QString::fromUtf8(error.what()));
+    debugLine(QStringLiteral("connect failed: ") + QString::fromUtf8(error.what()));
     connectingServer_.reset();
     publish(VpnSnapshot::idle(VpnError::connectFailed));
   }
@@ -479,10 +479,10 @@ bool VpnController::choosePortShift(const QString& config) {
   const std::optional<int> shift =
       firstFreeShift([&](int candidate) { return localPorts(text, candidate); });
   if (!shift) {
-    debugLine(QStringLiteral("свободных локальных портов не нашлось"));
+    debugLine(QStringLiteral("no free local ports found"));
     return false;
   }
-  if (*shift > 0) debugLine(QStringLiteral("порты 10807/10808/10085 заняты, сдвигаемся на %1").arg(*shift));
+  if (*shift > 0) debugLine(QStringLiteral("ports 10807/10808/10085 taken, shifting by %1").arg(*shift));
   portShift_ = *shift;
   return true;
 }
@@ -726,7 +726,7 @@ QCoro::Task<> VpnController::disconnectNative() {
     if (stopped.error) std::rethrow_exception(stopped.error);
   } catch (const std::exception& error) {
     if (generation != connectGeneration_) co_return;
-    debugLine(QStringLiteral("stopVless не ответил: ") + QString::fromUtf8(error.what()));
+    debugLine(QStringLiteral("stopVless did not answer: ") + QString::fromUtf8(error.what()));
     Diagnostics::current().record(DiagnosticSource::native, DiagnosticCode::failed,
                                   {.stage = DiagnosticStage::disconnect, .error = std::current_exception()});
     VpnSnapshot failed = VpnSnapshot::connectingWith();
@@ -820,7 +820,7 @@ QCoro::Task<> VpnController::reconnectForRoutingPolicyChange() {
 QCoro::Task<bool> VpnController::restartElevated() {
   if (snapshot_.state != VpnState::off) {
     const Bounded<void> stopped = co_await withTimeout(disconnect(), timings_.restartElevatedStop);
-    if (stopped.timedOut || stopped.error) debugLine(QStringLiteral("остановка перед перезапуском не удалась"));
+    if (stopped.timedOut || stopped.error) debugLine(QStringLiteral("the stop before a restart failed"));
   }
   co_return co_await platform_.restartElevated();
 }

@@ -82,7 +82,7 @@ QCoro::Task<> VpnController::sweepIfDue() {
   measurements.insert(measurements.end(), layerMeasurements.begin(), layerMeasurements.end());
   report(std::move(measurements));
   preferences_.setInt(QString::fromLatin1(kSweepKey), now);
-  debugLine(QStringLiteral("прогон по серверам: замеров %1").arg(servers.size()));
+  debugLine(QStringLiteral("server sweep: %1 measurements").arg(servers.size()));
 }
 
 std::pair<QString, QString> VpnController::describe(const catalogue::ServerOption& option) const {

@@ -92,7 +92,7 @@ QCoro::Task<> VpnController::runRecoveryAfterDrop() {
 
   while (true) {
     if (!attempts_.canTryAgain()) {
-      debugLine(QStringLiteral("автопереключение: попытки исчерпаны, пауза перед новым циклом"));
+      debugLine(QStringLiteral("recovery: attempts spent, pausing before a new cycle"));
       recoveryExhausted_ = true;
       clearRecoveryDeadline();
       Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::failed);

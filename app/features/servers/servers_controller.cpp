@@ -77,7 +77,7 @@ QCoro::Task<> ServersController::selectServer(QString id) {
     auto selecting = vpn_.select(std::move(id));
     co_await std::move(selecting);
   } catch (const std::exception& failure) {
-    debugLine(QStringLiteral("выбор сервера не удался: ") + QString::fromUtf8(failure.what()));
+    debugLine(QStringLiteral("selecting the server failed: ") + QString::fromUtf8(failure.what()));
   }
 }
 

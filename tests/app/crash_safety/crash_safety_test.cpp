@@ -48,7 +48,7 @@ constexpr char kLogin[] = "primary POST /api/v1/public/auth/login";
 constexpr char kSessionCheck[] = "primary GET /api/v1/public/auth/me";
 // The program's debug line once its connection state is restored from the
 // preferences, after the plugin registered (and cleaned up).
-constexpr char kRestoredLine[] = "режим — ";
+constexpr char kRestoredLine[] = "mode: ";
 
 // Random moments: after the start while connecting (connected after about
 // 1.5 s here; the span reaches past that), and after the polite stop request
