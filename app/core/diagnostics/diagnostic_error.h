@@ -75,15 +75,15 @@ class DiagnosticError {
  public:
   virtual ~DiagnosticError() = default;
   virtual FailureClass failureClass() const noexcept = 0;
-  const std::source_location& thrownAt() const noexcept { return _thrownAt; }
+  const std::source_location& thrownAt() const noexcept { return thrownAt_; }
 
  protected:
   // No default: it must be the throw expression's location, handed down by
   // the derived constructor's own defaulted parameter.
-  explicit DiagnosticError(std::source_location thrownAt) noexcept : _thrownAt(thrownAt) {}
+  explicit DiagnosticError(std::source_location thrownAt) noexcept : thrownAt_(thrownAt) {}
 
  private:
-  std::source_location _thrownAt;
+  std::source_location thrownAt_;
 };
 
 // How many errors deep categories and throw sites look along nested causes.

@@ -18,12 +18,12 @@ DiagnosticOperation::DiagnosticOperation() {
   std::array<quint32, kIncidentBytes / sizeof(quint32)> words{};
   QRandomGenerator::system()->fillRange(words.data(), words.size());
   constexpr std::string_view hex = "0123456789abcdef";
-  _incident.reserve(kIncidentBytes * 2);
+  incident_.reserve(kIncidentBytes * 2);
   for (const quint32 word : words) {
     for (int shift = 24; shift >= 0; shift -= 8) {
       const auto byte = static_cast<std::uint8_t>(word >> shift);
-      _incident += hex[byte >> 4];
-      _incident += hex[byte & 0x0f];
+      incident_ += hex[byte >> 4];
+      incident_ += hex[byte & 0x0f];
     }
   }
 }

@@ -14,10 +14,10 @@ class DiagnosticOperation {
   DiagnosticOperation();
 
   // 24 lowercase hexadecimal digits.
-  const std::string& incident() const { return _incident; }
+  const std::string& incident() const { return incident_; }
 
  private:
-  std::string _incident;
+  std::string incident_;
 };
 
 // Whether text has the incident number's form.

@@ -30,11 +30,11 @@ std::string dedupKey(DiagnosticSource source, DiagnosticCode code, DiagnosticSta
 
 Diagnostics::Diagnostics(DiagnosticClock clock, QObject* parent)
     : QObject(parent),
-      _clock(std::move(clock)),
-      _created(_clock.monotonicNow()),
-      _version(kUnknownIdentity),
-      _build(kUnknownIdentity),
-      _platform(kUnknownIdentity) {}
+      clock_(std::move(clock)),
+      created_(clock_.monotonicNow()),
+      version_(kUnknownIdentity),
+      build_(kUnknownIdentity),
+      platform_(kUnknownIdentity) {}
 
 Diagnostics& Diagnostics::current() {
   // Never destroyed: the error hooks may still report while statics go away.
@@ -47,13 +47,13 @@ void Diagnostics::record(DiagnosticSource source, DiagnosticCode code, Diagnosti
   const std::string category = failureCategory(details.error);
   const std::string key =
       dedupKey(source, code, details.stage, category, details.action, details.route);
-  const auto now = std::chrono::duration_cast<milliseconds>(_clock.monotonicNow() - _created);
+  const auto now = std::chrono::duration_cast<milliseconds>(clock_.monotonicNow() - created_);
   if (!details.operation) {
-    const auto last = _lastRecorded.find(key);
-    const milliseconds previous = last == _lastRecorded.end() ? -kDedupWindow : last->second;
+    const auto last = lastRecorded_.find(key);
+    const milliseconds previous = last == lastRecorded_.end() ? -kDedupWindow : last->second;
     if (now - previous < kDedupWindow) return;
   }
-  _lastRecorded[key] = now;
+  lastRecorded_[key] = now;
 
   std::vector<DiagnosticLocation> locations = throwSites(details.error);
   locations.insert(locations.end(), details.stack.begin(), details.stack.end());
@@ -62,11 +62,11 @@ void Diagnostics::record(DiagnosticSource source, DiagnosticCode code, Diagnosti
   const DiagnosticOperation operation = details.operation.value_or(DiagnosticOperation());
 
   std::string text = encodeRecord(DiagnosticRecord{
-      .utc = std::chrono::floor<std::chrono::microseconds>(_clock.wallNow()),
+      .utc = std::chrono::floor<std::chrono::microseconds>(clock_.wallNow()),
       .mono = static_cast<std::uint64_t>(now.count()),
-      .version = _version,
-      .build = _build,
-      .platform = _platform,
+      .version = version_,
+      .build = build_,
+      .platform = platform_,
       .source = source,
       .code = code,
       .stage = details.stage,
@@ -78,41 +78,41 @@ void Diagnostics::record(DiagnosticSource source, DiagnosticCode code, Diagnosti
       .error = category,
       .stack = safeStack(locations),
   });
-  if (_sink) _enqueue(text);
-  _addToRing(std::move(text));
+  if (sink_) enqueue(text);
+  addToRing(std::move(text));
 }
 
 void Diagnostics::configure(std::string_view build, DiagnosticSink sink, std::string_view version) {
-  _sink = std::move(sink);
-  _version = safeVersion(version);
-  _build = safeBuild(build);
-  _platform = buildPlatform();
-  _persistenceEnabled = true;
+  sink_ = std::move(sink);
+  version_ = safeVersion(version);
+  build_ = safeBuild(build);
+  platform_ = buildPlatform();
+  persistenceEnabled_ = true;
   setPersistenceFailure(DiagnosticPersistence::setup, false);
 }
 
 void Diagnostics::restore(const std::vector<std::string>& lines) {
-  const auto now = _clock.wallNow();
+  const auto now = clock_.wallNow();
   for (const std::string& line : lines) {
     auto canonical = safeStored(line);
-    if (canonical && isFresh(*canonical, now)) _addToRing(std::move(*canonical));
+    if (canonical && isFresh(*canonical, now)) addToRing(std::move(*canonical));
   }
 }
 
 void Diagnostics::setPersistenceFailure(DiagnosticPersistence kind, bool failing) {
   const bool wasFailing = persistenceFailing();
   if (failing) {
-    _persistenceFailures.insert(kind);
+    persistenceFailures_.insert(kind);
   } else {
-    _persistenceFailures.erase(kind);
+    persistenceFailures_.erase(kind);
   }
   if (persistenceFailing() != wasFailing) emit persistenceFailingChanged(persistenceFailing());
 }
 
 std::string Diagnostics::preview() const {
-  const auto now = _clock.wallNow();
+  const auto now = clock_.wallNow();
   std::string joined;
-  for (const std::string& text : _ring) {
+  for (const std::string& text : ring_) {
     if (!isFresh(text, now)) continue;
     if (!joined.empty()) joined += '\n';
     joined += text;
@@ -120,43 +120,43 @@ std::string Diagnostics::preview() const {
   return joined;
 }
 
-void Diagnostics::_addToRing(std::string text) {
-  _ring.push_back(std::move(text));
-  while (_ring.size() > kRingLimit) _ring.pop_front();
-  ++_revision;
-  emit revisionChanged(_revision);
+void Diagnostics::addToRing(std::string text) {
+  ring_.push_back(std::move(text));
+  while (ring_.size() > kRingLimit) ring_.pop_front();
+  ++revision_;
+  emit revisionChanged(revision_);
 }
 
-void Diagnostics::_enqueue(std::string text) {
+void Diagnostics::enqueue(std::string text) {
   // A full queue drops the newest text from the write path; the ring keeps it.
-  if (_pending.size() >= kPendingLimit) return;
-  _pending.push_back(std::move(text));
-  if (_draining) return;
-  _draining = true;
+  if (pending_.size() >= kPendingLimit) return;
+  pending_.push_back(std::move(text));
+  if (draining_) return;
+  draining_ = true;
   // Later on the event loop, so recording never waits for the disk.
   QMetaObject::invokeMethod(
-      this, [this] { _drain(); }, Qt::QueuedConnection);
+      this, [this] { drain(); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> Diagnostics::_drain() {
-  while (!_pending.empty()) {
-    std::string text = std::move(_pending.front());
-    _pending.pop_front();
+QCoro::Task<> Diagnostics::drain() {
+  while (!pending_.empty()) {
+    std::string text = std::move(pending_.front());
+    pending_.pop_front();
     bool written = true;
     try {
-      co_await _sink(std::move(text));
+      co_await sink_(std::move(text));
     } catch (...) {
       written = false;
     }
     if (!written) {
       // Later texts would most likely fail the same way; the ring keeps them.
       setPersistenceFailure(DiagnosticPersistence::write, true);
-      _pending.clear();
+      pending_.clear();
       break;
     }
     setPersistenceFailure(DiagnosticPersistence::write, false);
   }
-  _draining = false;
+  draining_ = false;
 }
 
 }  // namespace orvantis

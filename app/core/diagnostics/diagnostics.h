@@ -82,44 +82,44 @@ class Diagnostics : public QObject {
   void restore(const std::vector<std::string>& lines);
 
   void setPersistenceFailure(DiagnosticPersistence kind, bool failing);
-  bool persistenceFailing() const { return !_persistenceFailures.empty(); }
+  bool persistenceFailing() const { return !persistenceFailures_.empty(); }
 
   // Whether records are meant to reach the journal (set by the program entry
   // and by configure); while false the screens work in memory only.
-  bool persistenceEnabled() const { return _persistenceEnabled; }
-  void setPersistenceEnabled(bool enabled) { _persistenceEnabled = enabled; }
+  bool persistenceEnabled() const { return persistenceEnabled_; }
+  void setPersistenceEnabled(bool enabled) { persistenceEnabled_ = enabled; }
 
   // The ring's record texts, oldest first.
-  std::vector<std::string> events() const { return {_ring.begin(), _ring.end()}; }
+  std::vector<std::string> events() const { return {ring_.begin(), ring_.end()}; }
 
   // The ring's fresh records joined with line feeds.
   std::string preview() const;
 
   // Increases by one with every record that enters the ring.
-  qint64 revision() const { return _revision; }
+  qint64 revision() const { return revision_; }
 
  signals:
   void revisionChanged(qint64 revision);
   void persistenceFailingChanged(bool failing);
 
  private:
-  void _addToRing(std::string text);
-  void _enqueue(std::string text);
-  QCoro::Task<> _drain();
+  void addToRing(std::string text);
+  void enqueue(std::string text);
+  QCoro::Task<> drain();
 
-  DiagnosticClock _clock;
-  std::chrono::steady_clock::time_point _created;
-  std::string _version;
-  std::string _build;
-  std::string _platform;
-  std::deque<std::string> _ring;
-  std::deque<std::string> _pending;
-  std::map<std::string, std::chrono::milliseconds> _lastRecorded;
-  bool _draining = false;
-  DiagnosticSink _sink;
-  bool _persistenceEnabled = false;
-  std::set<DiagnosticPersistence> _persistenceFailures;
-  qint64 _revision = 0;
+  DiagnosticClock clock_;
+  std::chrono::steady_clock::time_point created_;
+  std::string version_;
+  std::string build_;
+  std::string platform_;
+  std::deque<std::string> ring_;
+  std::deque<std::string> pending_;
+  std::map<std::string, std::chrono::milliseconds> lastRecorded_;
+  bool draining_ = false;
+  DiagnosticSink sink_;
+  bool persistenceEnabled_ = false;
+  std::set<DiagnosticPersistence> persistenceFailures_;
+  qint64 revision_ = 0;
 };
 
 }  // namespace orvantis

@@ -9,36 +9,36 @@ namespace {
 // Reads text from left to right; every step fails on anything unexpected.
 class Reader {
  public:
-  explicit Reader(std::string_view text) : _text(text) {}
+  explicit Reader(std::string_view text) : text_(text) {}
 
   std::optional<int> digits(std::size_t count) {
-    if (_text.size() - _at < count) return std::nullopt;
+    if (text_.size() - at_ < count) return std::nullopt;
     int value = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      const char c = _text[_at + i];
+      const char c = text_[at_ + i];
       if (c < '0' || c > '9') return std::nullopt;
       value = value * 10 + (c - '0');
     }
-    _at += count;
+    at_ += count;
     return value;
   }
 
   bool take(std::string_view choices) {
-    if (_at < _text.size() && choices.find(_text[_at]) != std::string_view::npos) {
-      ++_at;
+    if (at_ < text_.size() && choices.find(text_[at_]) != std::string_view::npos) {
+      ++at_;
       return true;
     }
     return false;
   }
 
-  char peek() const { return _at < _text.size() ? _text[_at] : '\0'; }
-  bool atEnd() const { return _at == _text.size(); }
+  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  bool atEnd() const { return at_ == text_.size(); }
 
   // Microseconds of a fraction's digits; extra digits are read and dropped.
   std::optional<int> fraction() {
     int micros = 0;
     std::size_t count = 0;
-    for (; !atEnd() && peek() >= '0' && peek() <= '9'; ++_at, ++count) {
+    for (; !atEnd() && peek() >= '0' && peek() <= '9'; ++at_, ++count) {
       if (count < 6) micros = micros * 10 + (peek() - '0');
     }
     if (count == 0) return std::nullopt;
@@ -47,8 +47,8 @@ class Reader {
   }
 
  private:
-  std::string_view _text;
-  std::size_t _at = 0;
+  std::string_view text_;
+  std::size_t at_ = 0;
 };
 
 // Minutes east of UTC, or none for a malformed zone.

@@ -51,17 +51,17 @@ bool endsTorn(const fs::path& path) {
 }  // namespace
 
 DiagnosticJournal::DiagnosticJournal(fs::path folder, std::uintmax_t sizeLimit)
-    : _folder(std::move(folder)),
-      _sizeLimit(std::clamp(sizeLimit, kSmallestLimit, kLargestLimit)) {}
+    : folder_(std::move(folder)),
+      sizeLimit_(std::clamp(sizeLimit, kSmallestLimit, kLargestLimit)) {}
 
 fs::path DiagnosticJournal::file(int generation) const {
-  return _folder / ("quil-" + std::to_string(generation) + ".jsonl");
+  return folder_ / ("quil-" + std::to_string(generation) + ".jsonl");
 }
 
 std::optional<JournalLine> DiagnosticJournal::accept(
     std::string_view record, std::chrono::system_clock::time_point now) const {
   std::optional<std::string> canonical = safeStored(record);
-  if (!canonical || !isFresh(*canonical, now) || canonical->size() + 1 > _sizeLimit) {
+  if (!canonical || !isFresh(*canonical, now) || canonical->size() + 1 > sizeLimit_) {
     return std::nullopt;
   }
   const std::optional<UtcTime> utc = recordUtc(*canonical);
@@ -74,21 +74,21 @@ void DiagnosticJournal::prune(std::chrono::system_clock::time_point now) {
   for (int generation = 0; generation < kGenerations; ++generation) {
     const fs::path path = file(generation);
     if (!fs::exists(path)) {
-      _oldest.erase(generation);
+      oldest_.erase(generation);
       continue;
     }
-    if (fs::file_size(path) <= _sizeLimit) {
-      if (!_oldest.contains(generation)) {
-        if (const std::optional<UtcTime> oldest = oldestRecord(path)) _oldest[generation] = *oldest;
+    if (fs::file_size(path) <= sizeLimit_) {
+      if (!oldest_.contains(generation)) {
+        if (const std::optional<UtcTime> oldest = oldestRecord(path)) oldest_[generation] = *oldest;
       }
-      const auto known = _oldest.find(generation);
-      if (known != _oldest.end() && known->second > cutoff) continue;
+      const auto known = oldest_.find(generation);
+      if (known != oldest_.end() && known->second > cutoff) continue;
     }
-    _keepFresh(generation, now);
+    keepFresh(generation, now);
   }
 }
 
-void DiagnosticJournal::_keepFresh(int generation, std::chrono::system_clock::time_point now) {
+void DiagnosticJournal::keepFresh(int generation, std::chrono::system_clock::time_point now) {
   const fs::path path = file(generation);
   const std::optional<std::string> bytes = readWholeFile(path);
   if (!bytes) throw fs::filesystem_error("read", path, std::make_error_code(std::errc::io_error));
@@ -104,12 +104,12 @@ void DiagnosticJournal::_keepFresh(int generation, std::chrono::system_clock::ti
   // The newest records win when the fresh ones alone are over the limit.
   std::uintmax_t size = 0;
   auto first = kept.end();
-  while (first != kept.begin() && size + std::prev(first)->text.size() + 1 <= _sizeLimit) {
+  while (first != kept.begin() && size + std::prev(first)->text.size() + 1 <= sizeLimit_) {
     --first;
     size += first->text.size() + 1;
   }
   kept.erase(kept.begin(), first);
-  _oldest.erase(generation);
+  oldest_.erase(generation);
   if (kept.empty()) {
     fs::remove(path);
     return;
@@ -123,7 +123,7 @@ void DiagnosticJournal::_keepFresh(int generation, std::chrono::system_clock::ti
     if (!out) throw fs::filesystem_error("prune", fresh, std::make_error_code(std::errc::io_error));
   }
   fs::rename(fresh, path);
-  _oldest[generation] =
+  oldest_[generation] =
       std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.utc < b.utc; })->utc;
 }
 
@@ -146,13 +146,13 @@ std::vector<std::string> DiagnosticJournal::read(std::chrono::system_clock::time
 }
 
 void DiagnosticJournal::append(const JournalLine& line) {
-  fs::create_directories(_folder);
+  fs::create_directories(folder_);
   const fs::path current = file(0);
   // A torn last line costs the line feed that closes it.
   bool torn = endsTorn(current);
   const std::uintmax_t bytes = line.text.size() + 1 + (torn ? 1 : 0);
-  if (fs::exists(current) && fs::file_size(current) + bytes > _sizeLimit) {
-    _rotate();
+  if (fs::exists(current) && fs::file_size(current) + bytes > sizeLimit_) {
+    rotate();
     torn = false;
   }
   {
@@ -164,26 +164,26 @@ void DiagnosticJournal::append(const JournalLine& line) {
     if (!out)
       throw fs::filesystem_error("append", current, std::make_error_code(std::errc::io_error));
   }
-  _oldest.try_emplace(0, line.utc);
+  oldest_.try_emplace(0, line.utc);
 }
 
 std::optional<UtcTime> DiagnosticJournal::earliest() const {
   const auto oldest =
-      std::min_element(_oldest.begin(), _oldest.end(),
+      std::min_element(oldest_.begin(), oldest_.end(),
                        [](const auto& a, const auto& b) { return a.second < b.second; });
-  if (oldest == _oldest.end()) return std::nullopt;
+  if (oldest == oldest_.end()) return std::nullopt;
   return oldest->second;
 }
 
-void DiagnosticJournal::_rotate() {
+void DiagnosticJournal::rotate() {
   const int last = kGenerations - 1;
   fs::remove(file(last));
-  _oldest.erase(last);
+  oldest_.erase(last);
   for (int generation = last - 1; generation >= 0; --generation) {
     if (!fs::exists(file(generation))) continue;
     fs::rename(file(generation), file(generation + 1));
-    if (const auto known = _oldest.extract(generation)) {
-      _oldest[generation + 1] = known.mapped();
+    if (const auto known = oldest_.extract(generation)) {
+      oldest_[generation + 1] = known.mapped();
     }
   }
 }

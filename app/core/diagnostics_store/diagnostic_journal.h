@@ -32,7 +32,7 @@ class DiagnosticJournal {
   // The size limit per file is clamped to kSmallestLimit–kLargestLimit.
   DiagnosticJournal(std::filesystem::path folder, std::uintmax_t sizeLimit);
 
-  std::uintmax_t sizeLimit() const { return _sizeLimit; }
+  std::uintmax_t sizeLimit() const { return sizeLimit_; }
   // "quil-<generation>.jsonl"; generation 0 is written, 2 is the oldest.
   std::filesystem::path file(int generation) const;
 
@@ -59,13 +59,13 @@ class DiagnosticJournal {
   std::optional<UtcTime> earliest() const;
 
  private:
-  void _rotate();
-  void _keepFresh(int generation, std::chrono::system_clock::time_point now);
+  void rotate();
+  void keepFresh(int generation, std::chrono::system_clock::time_point now);
 
-  std::filesystem::path _folder;
-  std::uintmax_t _sizeLimit;
+  std::filesystem::path folder_;
+  std::uintmax_t sizeLimit_;
   // Generation → time of the oldest record known in that file.
-  std::map<int, UtcTime> _oldest;
+  std::map<int, UtcTime> oldest_;
 };
 
 }  // namespace orvantis

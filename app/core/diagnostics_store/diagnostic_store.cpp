@@ -13,33 +13,33 @@ namespace orvantis {
 DiagnosticStore::DiagnosticStore(std::filesystem::path folder,
                                  std::function<void(bool failing)> onRetention,
                                  DiagnosticStoreOptions options)
-    : _journal(std::move(folder), options.sizeLimit),
-      _onRetention(std::move(onRetention)),
-      _clock(std::move(options.clock)),
-      _timers(std::move(options.timers)) {}
+    : journal_(std::move(folder), options.sizeLimit),
+      onRetention_(std::move(onRetention)),
+      clock_(std::move(options.clock)),
+      timers_(std::move(options.timers)) {}
 
 QCoro::Task<std::vector<std::string>> DiagnosticStore::read() {
   std::vector<std::string> records;
-  std::function<QCoro::Task<>()> reading = [this, &records] { return _read(records); };
-  QCoro::Task<> queued = _chained(std::move(reading));
+  std::function<QCoro::Task<>()> reading = [this, &records] { return readInto(records); };
+  QCoro::Task<> queued = chained(std::move(reading));
   co_await std::move(queued);
   co_return records;
 }
 
 QCoro::Task<> DiagnosticStore::append(std::string record) {
-  std::function<QCoro::Task<>()> appending = [this, &record] { return _append(std::move(record)); };
-  QCoro::Task<> queued = _chained(std::move(appending));
+  std::function<QCoro::Task<>()> appending = [this, &record] { return appendNow(std::move(record)); };
+  QCoro::Task<> queued = chained(std::move(appending));
   co_await std::move(queued);
 }
 
 QCoro::Task<> DiagnosticStore::close() {
-  _closed = true;
-  _maintenance.reset();
-  co_await _chain.drained();
+  closed_ = true;
+  maintenance_.reset();
+  co_await chain_.drained();
 }
 
-QCoro::Task<> DiagnosticStore::_chained(std::function<QCoro::Task<>()> operation) {
-  if (_closed) throw StoreClosedError();
+QCoro::Task<> DiagnosticStore::chained(std::function<QCoro::Task<>()> operation) {
+  if (closed_) throw StoreClosedError();
   std::function<QCoro::Task<>()> step = [this, &operation]() -> QCoro::Task<> {
     std::exception_ptr failure;
     try {
@@ -47,33 +47,33 @@ QCoro::Task<> DiagnosticStore::_chained(std::function<QCoro::Task<>()> operation
     } catch (...) {
       failure = std::current_exception();
     }
-    _scheduleMaintenance();
+    scheduleMaintenance();
     if (failure) std::rethrow_exception(failure);
   };
-  QCoro::Task<> queued = _chain.run<void>(std::move(step));
+  QCoro::Task<> queued = chain_.run<void>(std::move(step));
   co_await std::move(queued);
 }
 
-QCoro::Task<> DiagnosticStore::_read(std::vector<std::string>& records) {
-  co_await _prune();
-  const auto now = _clock();
-  std::function<std::vector<std::string>()> work = [this, now] { return _journal.read(now); };
+QCoro::Task<> DiagnosticStore::readInto(std::vector<std::string>& records) {
+  co_await pruneNow();
+  const auto now = clock_();
+  std::function<std::vector<std::string>()> work = [this, now] { return journal_.read(now); };
   QCoro::Task<std::vector<std::string>> reading = offThread(std::move(work));
   records = co_await std::move(reading);
 }
 
-QCoro::Task<> DiagnosticStore::_append(std::string record) {
-  std::optional<JournalLine> line = _journal.accept(record, _clock());
+QCoro::Task<> DiagnosticStore::appendNow(std::string record) {
+  std::optional<JournalLine> line = journal_.accept(record, clock_());
   if (!line) co_return;
-  co_await _prune();
-  std::function<void()> work = [this, accepted = std::move(*line)] { _journal.append(accepted); };
+  co_await pruneNow();
+  std::function<void()> work = [this, accepted = std::move(*line)] { journal_.append(accepted); };
   QCoro::Task<> writing = offThread(std::move(work));
   co_await std::move(writing);
 }
 
-QCoro::Task<> DiagnosticStore::_prune() {
-  const auto now = _clock();
-  std::function<void()> work = [this, now] { _journal.prune(now); };
+QCoro::Task<> DiagnosticStore::pruneNow() {
+  const auto now = clock_();
+  std::function<void()> work = [this, now] { journal_.prune(now); };
   QCoro::Task<> pruning = offThread(std::move(work));
   std::exception_ptr failure;
   try {
@@ -81,36 +81,36 @@ QCoro::Task<> DiagnosticStore::_prune() {
   } catch (...) {
     failure = std::current_exception();
   }
-  _pruneFailed = static_cast<bool>(failure);
+  pruneFailed_ = static_cast<bool>(failure);
   try {
-    _onRetention(_pruneFailed);
+    onRetention_(pruneFailed_);
   } catch (...) {
     // The listener's trouble is not the store's.
   }
   if (failure) std::rethrow_exception(failure);
 }
 
-void DiagnosticStore::_scheduleMaintenance() {
-  _maintenance.reset();
-  if (_closed) return;
+void DiagnosticStore::scheduleMaintenance() {
+  maintenance_.reset();
+  if (closed_) return;
   std::chrono::milliseconds delay = kPruneRetry;
-  if (!_pruneFailed) {
-    const std::optional<UtcTime> earliest = _journal.earliest();
+  if (!pruneFailed_) {
+    const std::optional<UtcTime> earliest = journal_.earliest();
     if (!earliest) return;
     const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(
-        *earliest + DiagnosticJournal::kRetention - _clock());
+        *earliest + DiagnosticJournal::kRetention - clock_());
     // Never negative; never longer than a retention period, should the clock go back.
     delay = std::clamp(
         due, std::chrono::milliseconds::zero(),
         std::chrono::duration_cast<std::chrono::milliseconds>(DiagnosticJournal::kRetention));
   }
-  _maintenance = _timers(delay, [this] { _maintain(); });
+  maintenance_ = timers_(delay, [this] { maintain(); });
 }
 
-QCoro::Task<> DiagnosticStore::_maintain() {
-  if (_closed) co_return;
-  std::function<QCoro::Task<>()> pruning = [this] { return _prune(); };
-  QCoro::Task<> queued = _chained(std::move(pruning));
+QCoro::Task<> DiagnosticStore::maintain() {
+  if (closed_) co_return;
+  std::function<QCoro::Task<>()> pruning = [this] { return pruneNow(); };
+  QCoro::Task<> queued = chained(std::move(pruning));
   try {
     co_await std::move(queued);
   } catch (...) {

@@ -44,21 +44,21 @@ class DiagnosticStore {
   QCoro::Task<> close();
 
  private:
-  QCoro::Task<> _chained(std::function<QCoro::Task<>()> operation);
-  QCoro::Task<> _read(std::vector<std::string>& records);
-  QCoro::Task<> _append(std::string record);
-  QCoro::Task<> _prune();
-  void _scheduleMaintenance();
-  QCoro::Task<> _maintain();
+  QCoro::Task<> chained(std::function<QCoro::Task<>()> operation);
+  QCoro::Task<> readInto(std::vector<std::string>& records);
+  QCoro::Task<> appendNow(std::string record);
+  QCoro::Task<> pruneNow();
+  void scheduleMaintenance();
+  QCoro::Task<> maintain();
 
-  DiagnosticJournal _journal;
-  std::function<void(bool)> _onRetention;
-  std::function<std::chrono::system_clock::time_point()> _clock;
-  StoreTimerFactory _timers;
-  std::unique_ptr<StoreTimer> _maintenance;
-  SerialChain _chain;
-  bool _closed = false;
-  bool _pruneFailed = false;
+  DiagnosticJournal journal_;
+  std::function<void(bool)> onRetention_;
+  std::function<std::chrono::system_clock::time_point()> clock_;
+  StoreTimerFactory timers_;
+  std::unique_ptr<StoreTimer> maintenance_;
+  SerialChain chain_;
+  bool closed_ = false;
+  bool pruneFailed_ = false;
 };
 
 }  // namespace orvantis

@@ -8,21 +8,21 @@ namespace {
 
 class QtStoreTimer final : public StoreTimer {
  public:
-  QtStoreTimer(std::chrono::milliseconds delay, std::function<void()> fire) : _timer(new QTimer) {
-    _timer->setSingleShot(true);
+  QtStoreTimer(std::chrono::milliseconds delay, std::function<void()> fire) : timer_(new QTimer) {
+    timer_->setSingleShot(true);
     // Maintenance is due after days or a minute: a second either way is nothing.
-    _timer->setTimerType(Qt::VeryCoarseTimer);
-    QObject::connect(_timer, &QTimer::timeout, std::move(fire));
-    _timer->start(delay);
+    timer_->setTimerType(Qt::VeryCoarseTimer);
+    QObject::connect(timer_, &QTimer::timeout, std::move(fire));
+    timer_->start(delay);
   }
   // The timer may be cancelled from its own timeout, so it goes later.
   ~QtStoreTimer() override {
-    _timer->stop();
-    _timer->deleteLater();
+    timer_->stop();
+    timer_->deleteLater();
   }
 
  private:
-  QTimer* _timer;
+  QTimer* timer_;
 };
 
 }  // namespace
