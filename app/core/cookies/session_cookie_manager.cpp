@@ -19,7 +19,7 @@ std::optional<QString> FirstValue(const QList<QNetworkCookie>& cookies, const QB
 SessionCookieManager::SessionCookieManager(PersistentCookieJar& jar, secrets::StorageHealth& health)
     : jar_(jar), health_(health) {}
 
-bool SessionCookieManager::_current(const SessionRequest& request) const {
+bool SessionCookieManager::isCurrent(const SessionRequest& request) const {
   return !request.cancel.cancelled() && !request.saveFailed && request.epoch == epoch_;
 }
 
@@ -39,12 +39,12 @@ QCoro::Task<QByteArray> SessionCookieManager::loadCookies(SessionRequest& reques
 }
 
 QCoro::Task<> SessionCookieManager::saveCookies(SessionRequest& request, SessionResponse response) {
-  co_await serial_.run<void>([this, &request, &response] { return _saveCookies(request, response); });
+  co_await serial_.run<void>([this, &request, &response] { return storeCookies(request, response); });
 }
 
-QCoro::Task<> SessionCookieManager::_saveCookies(SessionRequest& request, SessionResponse response) {
+QCoro::Task<> SessionCookieManager::storeCookies(SessionRequest& request, SessionResponse response) {
   const bool redirect = response.status >= 300 && response.status <= 399;
-  if (!_current(request) || !IsHttps(request.url) || response.cookies.isEmpty() || redirect ||
+  if (!isCurrent(request) || !IsHttps(request.url) || response.cookies.isEmpty() || redirect ||
       !sameOrigin(response.finalUrl, request.url)) {
     co_return;
   }
@@ -58,7 +58,7 @@ QCoro::Task<> SessionCookieManager::_saveCookies(SessionRequest& request, Sessio
   }
   // A failed save, or the answer of a request abandoned meanwhile, leaves the
   // jar as it was.
-  if (failure || !_current(request)) {
+  if (failure || !isCurrent(request)) {
     try {
       co_await restoreSnapshot(jar_, snapshot, health_);
     } catch (...) {
@@ -69,7 +69,7 @@ QCoro::Task<> SessionCookieManager::_saveCookies(SessionRequest& request, Sessio
   if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<QList<QNetworkCookie>> SessionCookieManager::_cookiesFor(QUrl url) {
+QCoro::Task<QList<QNetworkCookie>> SessionCookieManager::cookiesFor(QUrl url) {
   // Captures by reference only: GCC 12 destroys a lambda made inside a
   // co_await expression twice.
   const QList<QNetworkCookie> cookies =
@@ -82,16 +82,16 @@ QCoro::Task<QList<QNetworkCookie>> SessionCookieManager::_cookiesFor(QUrl url) {
 }
 
 QCoro::Task<bool> SessionCookieManager::hasAccountSession(QUrl url) {
-  const QList<QNetworkCookie> cookies = co_await _cookiesFor(url);
+  const QList<QNetworkCookie> cookies = co_await cookiesFor(url);
   co_return FirstValue(cookies, "access_token") || FirstValue(cookies, "refresh_token");
 }
 
 QCoro::Task<std::optional<QString>> SessionCookieManager::refreshTokenFor(QUrl url) {
-  const QList<QNetworkCookie> cookies = co_await _cookiesFor(url);
+  const QList<QNetworkCookie> cookies = co_await cookiesFor(url);
   co_return FirstValue(cookies, "refresh_token");
 }
 
-QCoro::Task<std::optional<CookieSnapshot>> SessionCookieManager::_snapshotFor(bool rollbackOnFailure) {
+QCoro::Task<std::optional<CookieSnapshot>> SessionCookieManager::snapshotFor(bool rollbackOnFailure) {
   if (!rollbackOnFailure) co_return std::nullopt;
   std::optional<CookieSnapshot> snapshot = co_await serial_.run<std::optional<CookieSnapshot>>(
       [this]() -> QCoro::Task<std::optional<CookieSnapshot>> {
@@ -101,7 +101,7 @@ QCoro::Task<std::optional<CookieSnapshot>> SessionCookieManager::_snapshotFor(bo
   co_return snapshot;
 }
 
-QCoro::Task<> SessionCookieManager::_abandon(std::optional<CookieSnapshot> snapshot) {
+QCoro::Task<> SessionCookieManager::abandon(std::optional<CookieSnapshot> snapshot) {
   ++epoch_;
   if (!snapshot) co_return;
   try {

@@ -53,12 +53,12 @@ class SessionCookieManager {
   qint64 epoch() const { return epoch_; }
 
  private:
-  bool _current(const SessionRequest& request) const;
-  QCoro::Task<QList<QNetworkCookie>> _cookiesFor(QUrl url);
-  QCoro::Task<> _saveCookies(SessionRequest& request, SessionResponse response);
-  QCoro::Task<std::optional<CookieSnapshot>> _snapshotFor(bool rollbackOnFailure);
+  bool isCurrent(const SessionRequest& request) const;
+  QCoro::Task<QList<QNetworkCookie>> cookiesFor(QUrl url);
+  QCoro::Task<> storeCookies(SessionRequest& request, SessionResponse response);
+  QCoro::Task<std::optional<CookieSnapshot>> snapshotFor(bool rollbackOnFailure);
   // A failed operation: bumps the epoch and restores the snapshot, if any.
-  QCoro::Task<> _abandon(std::optional<CookieSnapshot> snapshot);
+  QCoro::Task<> abandon(std::optional<CookieSnapshot> snapshot);
 
   PersistentCookieJar& jar_;
   secrets::StorageHealth& health_;
@@ -69,7 +69,7 @@ class SessionCookieManager {
 template <typename T>
 QCoro::Task<T> SessionCookieManager::operation(CancelToken cancel, std::function<QCoro::Task<T>()> action,
                                                bool rollbackOnFailure, std::function<bool()> stillRollBack) {
-  std::optional<CookieSnapshot> snapshot = co_await _snapshotFor(rollbackOnFailure);
+  std::optional<CookieSnapshot> snapshot = co_await snapshotFor(rollbackOnFailure);
   std::exception_ptr failure;
   try {
     cancel.throwIfCancelled();
@@ -86,7 +86,7 @@ QCoro::Task<T> SessionCookieManager::operation(CancelToken cancel, std::function
     failure = std::current_exception();
   }
   if (stillRollBack && !stillRollBack()) snapshot.reset();
-  co_await _abandon(std::move(snapshot));
+  co_await abandon(std::move(snapshot));
   std::rethrow_exception(failure);
 }
 
