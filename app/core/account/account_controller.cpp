@@ -34,7 +34,7 @@ AccountController::AccountController(AccountServices services, QObject* parent)
     const bool on = services_.vpn.snapshot().state == vpn::VpnState::on;
     const bool turnedOn = on && !vpnWasOn_;
     vpnWasOn_ = on;
-    if (turnedOn) _recoverAfterVpnConnect();
+    if (turnedOn) recoverAfterVpnConnect();
   });
 }
 
@@ -43,37 +43,37 @@ AccountController::~AccountController() {
   if (activeToken_) activeToken_->cancel();
 }
 
-void AccountController::_publish(AccountView view) {
+void AccountController::publish(AccountView view) {
   view_ = std::move(view);
   emit changed();
 }
 
-void AccountController::_check(const Token& token) {
+void AccountController::checkToken(const Token& token) {
   if (disposed_ && !token->isCancelled()) token->cancel();
   api::throwIfCancelled(token.get());
 }
 
-QCoro::Task<bool> AccountController::_perform(Action action, Token token, Options options) {
+QCoro::Task<bool> AccountController::perform(Action action, Token token, Options options) {
   if (disposed_ || signingOut_ || (activeToken_ && !activeToken_->isCancelled())) co_return false;
   if (!token) token = newToken();
   activeToken_ = token;
   if (view_.phase == AccountView::Phase::data) lastState_ = view_.data;
   const AccountView fallback = view_.phase == AccountView::Phase::loading ? AccountView::of(lastState_) : view_;
-  _publish(AccountView::loading());
+  publish(AccountView::loading());
   const DiagnosticOperation operation = Diagnostics::current().operation();
   Diagnostics::current().record(DiagnosticSource::forms, DiagnosticCode::started, {.operation = operation});
 
   std::function<QCoro::Task<AccountState>()> inSession = [this, action, token]() { return action(token); };
   std::function<QCoro::Task<AccountState>()> step = [this, token, inSession,
                                                      options]() -> QCoro::Task<AccountState> {
-    _check(token);
+    checkToken(token);
     // One named task, never a co_await inside a conditional: gcc 12 destroys
     // such temporaries twice.
     auto running = options.readOnlySession
                        ? services_.api.existingSessionOperation<AccountState>(token.get(), inSession)
                        : services_.api.sessionOperation<AccountState>(token.get(), inSession);
     AccountState state = co_await std::move(running);
-    _check(token);
+    checkToken(token);
     co_return state;
   };
   std::optional<AccountState> result;
@@ -87,7 +87,7 @@ QCoro::Task<bool> AccountController::_perform(Action action, Token token, Option
 
   if (!failure) {
     lastState_ = *result;
-    _publish(AccountView::of(*result));
+    publish(AccountView::of(*result));
     Diagnostics::current().record(DiagnosticSource::forms, DiagnosticCode::succeeded, {.operation = operation});
     if (activeToken_ == token) activeToken_.reset();
     co_return true;
@@ -101,11 +101,11 @@ QCoro::Task<bool> AccountController::_perform(Action action, Token token, Option
   }
   if (!disposed_ && !signingOut_ && activeToken_ == token) {
     if (cancelled) {
-      _publish(AccountView::of(lastState_));
+      publish(AccountView::of(lastState_));
     } else if (options.restoreOnFailure) {
-      _publish(fallback);
+      publish(fallback);
     } else {
-      _publish(AccountView::failed(screenMessage(failure, services_.hosts), failure));
+      publish(AccountView::failed(screenMessage(failure, services_.hosts), failure));
     }
   }
   if (activeToken_ == token) activeToken_.reset();
@@ -123,7 +123,7 @@ QCoro::Task<> AccountController::build() {
     std::optional<AccountState> result;
     std::exception_ptr failure;
     try {
-      std::function<QCoro::Task<AccountState>()> action = [this, token] { return _loadAndImport(token); };
+      std::function<QCoro::Task<AccountState>()> action = [this, token] { return loadAndImport(token); };
       auto loading = services_.api.existingSessionOperation<AccountState>(token.get(), action);
       result = co_await std::move(loading);
     } catch (...) {
@@ -133,7 +133,7 @@ QCoro::Task<> AccountController::build() {
     if (failure && isUnauthorized(failure)) {
       // The session is gone: a saved link still gives servers.
       try {
-        auto restoring = _restoreSubscriptionSession(token);
+        auto restoring = restoreSubscriptionSession(token);
         result = co_await std::move(restoring);
         failure = nullptr;
         approve = true;
@@ -144,7 +144,7 @@ QCoro::Task<> AccountController::build() {
       // Unreachable: keep the stored servers, download nothing.
       std::optional<QString> link;
       try {
-        link = co_await _savedSubscriptionLink();
+        link = co_await savedSubscriptionLink();
       } catch (...) {
       }
       result = link ? AccountState{.subscriptionLink = link} : AccountState::unreachableState();
@@ -158,12 +158,12 @@ QCoro::Task<> AccountController::build() {
     }
     if (result) {
       lastState_ = *result;
-      if (!disposed_ && !signingOut_) _publish(AccountView::of(*result));
+      if (!disposed_ && !signingOut_) publish(AccountView::of(*result));
     } else if (!disposed_ && !signingOut_) {
-      _publish(AccountView::failed(screenMessage(failure, services_.hosts), failure));
+      publish(AccountView::failed(screenMessage(failure, services_.hosts), failure));
     }
     if (!disposed_) {
-      services_.startupGate.settle(approve && result && _startupProfileApproved(*result) ? committedDigest_
+      services_.startupGate.settle(approve && result && startupProfileApproved(*result) ? committedDigest_
                                                                                         : std::nullopt);
     }
   };
@@ -173,7 +173,7 @@ QCoro::Task<> AccountController::build() {
   if (buildToken_ == token) buildToken_.reset();
 }
 
-bool AccountController::_startupProfileApproved(const AccountState& state) const {
+bool AccountController::startupProfileApproved(const AccountState& state) const {
   if (state.subscriptionUnavailable || state.unreachable || state.sessionUnreadable) return false;
   if (state.group && state.group->status() == groups::GroupReadStatus::active) return true;
   if (!state.user && state.subscriptionLink) return true;
@@ -194,7 +194,7 @@ QCoro::Task<> AccountController::refresh() {
     Action action = [this](const Token& token) -> QCoro::Task<AccountState> {
       std::exception_ptr failure;
       try {
-        AccountState loaded = co_await _loadAndImport(token);
+        AccountState loaded = co_await loadAndImport(token);
         co_return loaded;
       } catch (...) {
         failure = std::current_exception();
@@ -204,26 +204,26 @@ QCoro::Task<> AccountController::refresh() {
       if (isStorageFailure(failure)) co_return AccountState::sessionUnreadableState();
       std::rethrow_exception(failure);
     };
-    co_await _perform(action, {}, {.readOnlySession = true});
+    co_await perform(action, {}, {.readOnlySession = true});
     co_return;
   }
   const QString link = *current.subscriptionLink;
   Action action = [this, link](const Token& token) -> QCoro::Task<AccountState> {
-    const bool imported = co_await _importSubscription(link, token);
+    const bool imported = co_await importSubscription(link, token);
     co_return AccountState{.subscriptionLink = link, .subscriptionUnavailable = !imported};
   };
-  co_await _perform(action, {}, {});
+  co_await perform(action, {}, {});
 }
 
 QCoro::Task<bool> AccountController::signIn(QString email, QString password, Token token) {
   Action action = [this, email = email.trimmed(), password](const Token& own) -> QCoro::Task<AccountState> {
     auto login = services_.api.login(email, password, own.get());
     co_await std::move(login);
-    _check(own);
-    AccountState loaded = co_await _loadAndImport(own);
+    checkToken(own);
+    AccountState loaded = co_await loadAndImport(own);
     co_return loaded;
   };
-  const bool done = co_await _perform(action, std::move(token), {});
+  const bool done = co_await perform(action, std::move(token), {});
   co_return done;
 }
 
@@ -233,11 +233,11 @@ QCoro::Task<std::optional<bool>> AccountController::signUp(api::RegistrationForm
   Action action = [this, form, referral](const Token& own) -> QCoro::Task<AccountState> {
     auto registering = services_.api.register_(form, own.get());
     *referral = co_await std::move(registering);
-    _check(own);
-    AccountState loaded = co_await _loadAndImport(own);
+    checkToken(own);
+    AccountState loaded = co_await loadAndImport(own);
     co_return loaded;
   };
-  const bool done = co_await _perform(action, std::move(token), {});
+  const bool done = co_await perform(action, std::move(token), {});
   if (!done) co_return std::nullopt;
   co_return *referral;
 }
@@ -245,8 +245,8 @@ QCoro::Task<std::optional<bool>> AccountController::signUp(api::RegistrationForm
 QCoro::Task<bool> AccountController::signInWithSubscription(QString text, Token token) {
   const std::optional<QString> link = normalizeSubscriptionInput(text, services_.hosts);
   if (!link) throw api::ApiFormatError("пустая ссылка подписки");
-  Action action = [this, link = *link](const Token& own) { return _installSubscriptionLink(link, own); };
-  const bool done = co_await _perform(action, std::move(token), {});
+  Action action = [this, link = *link](const Token& own) { return installSubscriptionLink(link, own); };
+  const bool done = co_await perform(action, std::move(token), {});
   co_return done;
 }
 
@@ -255,8 +255,8 @@ QCoro::Task<bool> AccountController::trySignInWithSubscription(QString text) {
   if (!link) co_return false;
   // A link that arrives during the start-up load is installed after it.
   if (buildToken_) co_await operations_.drained();
-  Action action = [this, link = *link](const Token& own) { return _installSubscriptionLink(link, own); };
-  const bool done = co_await _perform(action, {}, {.restoreOnFailure = true});
+  Action action = [this, link = *link](const Token& own) { return installSubscriptionLink(link, own); };
+  const bool done = co_await perform(action, {}, {.restoreOnFailure = true});
   co_return done;
 }
 
@@ -265,7 +265,7 @@ QCoro::Task<> AccountController::signOut() {
   signingOut_ = true;
   if (activeToken_) activeToken_->cancel();
   lastState_ = AccountState::signedOut();
-  _publish(AccountView::of(lastState_));
+  publish(AccountView::of(lastState_));
   co_await operations_.drained();
 
   // Each clean-up step runs whatever the others did: a failed disconnect
@@ -307,7 +307,7 @@ QCoro::Task<> AccountController::signOut() {
   signingOut_ = false;
   if (!failures.empty() && !disposed_) {
     lastState_.signOutFailures = std::move(failures);
-    _publish(AccountView::of(lastState_));
+    publish(AccountView::of(lastState_));
   }
 }
 
@@ -316,11 +316,11 @@ void AccountController::cancelOperation(const Token& token) {
   token->cancel();
   // The screen leaves its loading look at once, not when the request unwinds.
   QTimer::singleShot(0, this, [this, token] {
-    if (!disposed_ && !signingOut_ && token == activeToken_) _publish(AccountView::of(lastState_));
+    if (!disposed_ && !signingOut_ && token == activeToken_) publish(AccountView::of(lastState_));
   });
 }
 
-QCoro::Task<> AccountController::_recoverAfterVpnConnect() {
+QCoro::Task<> AccountController::recoverAfterVpnConnect() {
   co_await operations_.drained();
   // The service may be reachable through the tunnel when it was not without.
   if (disposed_ || signingOut_ || view_.phase != AccountView::Phase::data) co_return;

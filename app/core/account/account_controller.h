@@ -84,26 +84,26 @@ class AccountController : public QObject {
     bool restoreOnFailure = false;
   };
 
-  QCoro::Task<bool> _perform(Action action, Token token, Options options);
-  void _check(const Token& token);
-  void _publish(AccountView view);
+  QCoro::Task<bool> perform(Action action, Token token, Options options);
+  void checkToken(const Token& token);
+  void publish(AccountView view);
 
-  QCoro::Task<AccountState> _loadAndImport(Token token);
-  QCoro::Task<AccountState> _loadGroupsAndSubscription(Token token, api::OrvantisUser user,
+  QCoro::Task<AccountState> loadAndImport(Token token);
+  QCoro::Task<AccountState> loadGroupsAndSubscription(Token token, api::OrvantisUser user,
                                                        std::optional<api::OrvantisSubscription> subscription);
-  QCoro::Task<std::optional<QString>> _downloadSubscription(QString url, Token token);
-  QCoro::Task<> _commitSubscription(QString text, Token token, bool reconnectChangedRoute,
+  QCoro::Task<std::optional<QString>> downloadSubscription(QString url, Token token);
+  QCoro::Task<> commitSubscription(QString text, Token token, bool reconnectChangedRoute,
                                     const groups::GroupSubscriptionRead* verifiedGroup = nullptr,
                                     const api::OrvantisUser* verifiedUser = nullptr);
-  QCoro::Task<bool> _hasTrustedGroupCache(const api::OrvantisUser& user, const groups::GroupSubscriptionRead& group);
-  QCoro::Task<> _forgetServers();
-  QCoro::Task<AccountState> _installSubscriptionLink(QString link, Token token);
-  QCoro::Task<std::optional<QString>> _savedSubscriptionLink();
-  QCoro::Task<AccountState> _restoreSubscriptionSession(Token token);
-  QCoro::Task<bool> _importSubscription(QString link, Token token);
-  QCoro::Task<> _recoverAfterVpnConnect();
-  bool _startupProfileApproved(const AccountState& state) const;
-  QCoro::Task<> _settleStartupGate(const AccountState& state);
+  QCoro::Task<bool> hasTrustedGroupCache(const api::OrvantisUser& user, const groups::GroupSubscriptionRead& group);
+  QCoro::Task<> forgetServers();
+  QCoro::Task<AccountState> installSubscriptionLink(QString link, Token token);
+  QCoro::Task<std::optional<QString>> savedSubscriptionLink();
+  QCoro::Task<AccountState> restoreSubscriptionSession(Token token);
+  QCoro::Task<bool> importSubscription(QString link, Token token);
+  QCoro::Task<> recoverAfterVpnConnect();
+  bool startupProfileApproved(const AccountState& state) const;
+  QCoro::Task<> settleStartupGate(const AccountState& state);
 
   AccountServices services_;
   AccountView view_;

@@ -25,29 +25,29 @@ bool isOwnerOfPending(const groups::GroupSubscriptionRead& group) {
 
 }  // namespace
 
-QCoro::Task<AccountState> AccountController::_loadAndImport(Token token) {
+QCoro::Task<AccountState> AccountController::loadAndImport(Token token) {
   auto asking = services_.api.me(token.get());
   api::OrvantisUser user = co_await std::move(asking);
-  _check(token);
+  checkToken(token);
   auto reading = services_.api.subscription(token.get());
   std::optional<api::OrvantisSubscription> subscription = co_await std::move(reading);
-  _check(token);
-  AccountState state = co_await _loadGroupsAndSubscription(token, std::move(user), std::move(subscription));
+  checkToken(token);
+  AccountState state = co_await loadGroupsAndSubscription(token, std::move(user), std::move(subscription));
   co_return state;
 }
 
-QCoro::Task<AccountState> AccountController::_loadGroupsAndSubscription(
+QCoro::Task<AccountState> AccountController::loadGroupsAndSubscription(
     Token token, api::OrvantisUser user, std::optional<api::OrvantisSubscription> subscription) {
   AccountState state{.user = user};
   api::GroupCapabilities capabilities;
   try {
     auto asking = services_.api.groupSubscriptionsCapabilities(token.get());
     capabilities = co_await std::move(asking);
-    _check(token);
+    checkToken(token);
     if (capabilities.groupSubscriptionsReadEnabled) {
       auto reading = services_.api.groupSubscription(token.get());
       const auto answers = co_await std::move(reading);
-      _check(token);
+      checkToken(token);
       if (answers) state.group = groups::GroupSubscriptionRead::fromResponses(answers->group, answers->devices);
       state.groupPreviewStatus = state.group ? GroupPreviewStatus::loaded : GroupPreviewStatus::error;
     }
@@ -66,7 +66,7 @@ QCoro::Task<AccountState> AccountController::_loadGroupsAndSubscription(
     try {
       auto asking = services_.api.ownGroupInvitations(token.get());
       state.invitations = co_await std::move(asking);
-      _check(token);
+      checkToken(token);
     } catch (...) {
       const std::exception_ptr failure = std::current_exception();
       if (endsLoad(failure)) throw;
@@ -85,18 +85,18 @@ QCoro::Task<AccountState> AccountController::_loadGroupsAndSubscription(
 
   if (!active) {
     if (!subscription || subscription->url.isEmpty()) co_return state;
-    std::optional<QString> text = co_await _downloadSubscription(subscription->url, token);
-    _check(token);
+    std::optional<QString> text = co_await downloadSubscription(subscription->url, token);
+    checkToken(token);
     try {
       auto listing = services_.api.devices(token.get());
       state.devices = co_await std::move(listing);
-      _check(token);
+      checkToken(token);
     } catch (...) {
       const std::exception_ptr failure = std::current_exception();
       if (endsLoad(failure)) throw;
       degraded(failure);
     }
-    if (text) co_await _commitSubscription(*text, token, true);
+    if (text) co_await commitSubscription(*text, token, true);
     state.subscription = subscription;
     state.subscriptionUnavailable = !text;
     co_return state;
@@ -106,27 +106,27 @@ QCoro::Task<AccountState> AccountController::_loadGroupsAndSubscription(
   try {
     auto asking = services_.api.ownGroupProfileUrl(token.get());
     profileUrl = co_await std::move(asking);
-    _check(token);
+    checkToken(token);
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     if (endsLoad(failure)) throw;
     degraded(failure);
   }
   std::optional<QString> text;
-  if (profileUrl) text = co_await _downloadSubscription(*profileUrl, token);
-  _check(token);
+  if (profileUrl) text = co_await downloadSubscription(*profileUrl, token);
+  checkToken(token);
   if (text) {
-    co_await _commitSubscription(*text, token, true, &*state.group, &user);
+    co_await commitSubscription(*text, token, true, &*state.group, &user);
   } else {
-    const bool trusted = co_await _hasTrustedGroupCache(user, *state.group);
-    if (!trusted) co_await _forgetServers();
+    const bool trusted = co_await hasTrustedGroupCache(user, *state.group);
+    if (!trusted) co_await forgetServers();
   }
   state.subscription = subscription;
   state.subscriptionUnavailable = !text;
   co_return state;
 }
 
-QCoro::Task<> AccountController::_forgetServers() {
+QCoro::Task<> AccountController::forgetServers() {
   // The servers go even when the disconnect fails; that failure is still reported.
   std::exception_ptr failure;
   try {

@@ -22,21 +22,21 @@ std::optional<QString> selectedLink(const vpn::VpnController& vpn) {
 
 }  // namespace
 
-QCoro::Task<std::optional<QString>> AccountController::_downloadSubscription(QString url, Token token) {
-  _check(token);
+QCoro::Task<std::optional<QString>> AccountController::downloadSubscription(QString url, Token token) {
+  checkToken(token);
   auto fetching = services_.downloads.fetch(std::move(url), token.get());
   std::optional<QString> text = co_await std::move(fetching);
-  _check(token);
+  checkToken(token);
   co_return text;
 }
 
-QCoro::Task<> AccountController::_commitSubscription(QString text, Token token, bool reconnectChangedRoute,
+QCoro::Task<> AccountController::commitSubscription(QString text, Token token, bool reconnectChangedRoute,
                                                      const groups::GroupSubscriptionRead* verifiedGroup,
                                                      const api::OrvantisUser* verifiedUser) {
   services_.preferences.remove(QString::fromLatin1(kGroupProfileMarkerPreference));
   const std::optional<QString> previous = selectedLink(services_.vpn);
   // The last moment the operation can still be abandoned without effect.
-  _check(token);
+  checkToken(token);
   services_.vpn.setSubscription(text);
   // Committed means kept: a restart right after still finds these servers.
   co_await services_.vpn.subscriptionStored();
@@ -54,7 +54,7 @@ QCoro::Task<> AccountController::_commitSubscription(QString text, Token token, 
   }
 }
 
-QCoro::Task<bool> AccountController::_hasTrustedGroupCache(const api::OrvantisUser& user,
+QCoro::Task<bool> AccountController::hasTrustedGroupCache(const api::OrvantisUser& user,
                                                            const groups::GroupSubscriptionRead& group) {
   const std::optional<QString> marker =
       services_.preferences.getString(QString::fromLatin1(kGroupProfileMarkerPreference));
@@ -68,7 +68,7 @@ QCoro::Task<bool> AccountController::_hasTrustedGroupCache(const api::OrvantisUs
   co_return groupProfileMarker(user, group, *stored) == marker;
 }
 
-QCoro::Task<std::optional<QString>> AccountController::_savedSubscriptionLink() {
+QCoro::Task<std::optional<QString>> AccountController::savedSubscriptionLink() {
   auto reading = secrets::readSecret(services_.secrets, secrets::kSubscriptionLinkKey, services_.preferences,
                                           secrets::kSubscriptionLinkLegacy);
   std::optional<QString> link = co_await std::move(reading);
@@ -76,16 +76,16 @@ QCoro::Task<std::optional<QString>> AccountController::_savedSubscriptionLink() 
   co_return link;
 }
 
-QCoro::Task<AccountState> AccountController::_installSubscriptionLink(QString link, Token token) {
-  const std::optional<QString> text = co_await _downloadSubscription(link, token);
+QCoro::Task<AccountState> AccountController::installSubscriptionLink(QString link, Token token) {
+  const std::optional<QString> text = co_await downloadSubscription(link, token);
   if (!text) throw api::ApiFormatError("empty subscription");
-  const std::optional<QString> previous = co_await _savedSubscriptionLink();
+  const std::optional<QString> previous = co_await savedSubscriptionLink();
   std::exception_ptr failure;
   try {
     auto saving = secrets::storeSecret(services_.secrets, secrets::kSubscriptionLinkKey, services_.preferences,
                                           secrets::kSubscriptionLinkLegacy, link);
     co_await std::move(saving);
-    co_await _commitSubscription(*text, token, false);
+    co_await commitSubscription(*text, token, false);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -108,17 +108,17 @@ QCoro::Task<AccountState> AccountController::_installSubscriptionLink(QString li
   std::rethrow_exception(failure);
 }
 
-QCoro::Task<AccountState> AccountController::_restoreSubscriptionSession(Token token) {
-  const std::optional<QString> link = co_await _savedSubscriptionLink();
+QCoro::Task<AccountState> AccountController::restoreSubscriptionSession(Token token) {
+  const std::optional<QString> link = co_await savedSubscriptionLink();
   if (!link) co_return AccountState::signedOut();
-  const bool imported = co_await _importSubscription(*link, token);
+  const bool imported = co_await importSubscription(*link, token);
   co_return AccountState{.subscriptionLink = link, .subscriptionUnavailable = !imported};
 }
 
-QCoro::Task<bool> AccountController::_importSubscription(QString link, Token token) {
-  const std::optional<QString> text = co_await _downloadSubscription(std::move(link), token);
+QCoro::Task<bool> AccountController::importSubscription(QString link, Token token) {
+  const std::optional<QString> text = co_await downloadSubscription(std::move(link), token);
   if (!text) co_return false;
-  co_await _commitSubscription(*text, token, false);
+  co_await commitSubscription(*text, token, false);
   co_return true;
 }
 

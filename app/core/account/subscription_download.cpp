@@ -59,7 +59,7 @@ QCoro::Task<std::optional<QString>> SubscriptionDownload::fetch(QString url, con
   }
   for (const QString& candidate : candidates) {
     api::throwIfCancelled(cancel);
-    auto attempt = _try(candidate, candidate == url, mirror.has_value(), cancel);
+    auto attempt = tryCandidate(candidate, candidate == url, mirror.has_value(), cancel);
     std::optional<QString> text = co_await std::move(attempt);
     api::throwIfCancelled(cancel);
     if (text) co_return text;
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<QString>> SubscriptionDownload::fetch(QString url, con
   co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> SubscriptionDownload::_try(QString candidate, bool isGivenLink, bool hasMirror,
+QCoro::Task<std::optional<QString>> SubscriptionDownload::tryCandidate(QString candidate, bool isGivenLink, bool hasMirror,
                                                                const api::CancelToken* cancel) {
   const QUrl url(candidate);
   const DiagnosticRoute route =

@@ -53,7 +53,7 @@ class SubscriptionDownload {
 
  private:
   // One candidate: the text when importable; none otherwise.
-  QCoro::Task<std::optional<QString>> _try(QString candidate, bool isGivenLink, bool hasMirror,
+  QCoro::Task<std::optional<QString>> tryCandidate(QString candidate, bool isGivenLink, bool hasMirror,
                                            const api::CancelToken* cancel);
 
   Setup setup_;
