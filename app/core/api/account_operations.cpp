@@ -24,15 +24,15 @@ QCoro::Task<std::optional<bool>> OrvantisApi::register_(RegistrationForm form, c
 }
 
 QCoro::Task<OrvantisUser> OrvantisApi::me(const CancelToken* cancel) {
-  _beginAccountAttempt(cancel);
-  auto request = _send(QString::fromLatin1("/auth/me"), {.cancel = cancel});
+  beginAccountAttempt(cancel);
+  auto request = send(QString::fromLatin1("/auth/me"), {.cancel = cancel});
   co_return OrvantisUser::fromJson(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::logout() {
   std::exception_ptr failure;
   try {
-    auto request = _send(QString::fromLatin1("/auth/logout"), {.method = "POST"});
+    auto request = send(QString::fromLatin1("/auth/logout"), {.method = "POST"});
     co_await std::move(request);
   } catch (...) {
     failure = std::current_exception();
@@ -51,39 +51,39 @@ QCoro::Task<> OrvantisApi::logout() {
 }
 
 QCoro::Task<std::optional<QString>> OrvantisApi::requestEmailVerification(QString email, const CancelToken* cancel) {
-  _beginAccountAttempt(cancel);
+  beginAccountAttempt(cancel);
   const QString trimmed = email.trimmed();
   nlohmann::ordered_json body = nlohmann::ordered_json::object();
   if (!trimmed.isEmpty()) body["email"] = trimmed.toStdString();
-  auto request = _send(QString::fromLatin1("/auth/email/request-verification"),
+  auto request = send(QString::fromLatin1("/auth/email/request-verification"),
                        {.method = "POST", .body = body, .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   const nlohmann::json answer = co_await std::move(request);
   co_return optionalText(answer, "target_email");
 }
 
 QCoro::Task<> OrvantisApi::confirmEmailVerification(QString code, const CancelToken* cancel) {
-  _beginAccountAttempt(cancel);
+  beginAccountAttempt(cancel);
   nlohmann::ordered_json body = {{"code", code.trimmed().toStdString()}};
   auto request =
-      _send(QString::fromLatin1("/auth/email/confirm"),
+      send(QString::fromLatin1("/auth/email/confirm"),
             {.method = "POST", .body = std::move(body), .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   co_await std::move(request);
 }
 
 QCoro::Task<> OrvantisApi::changeEmail(QString email, const CancelToken* cancel) {
-  _beginAccountAttempt(cancel);
+  beginAccountAttempt(cancel);
   nlohmann::ordered_json body = {{"email", email.trimmed().toStdString()}};
   auto request =
-      _send(QString::fromLatin1("/auth/email/change"),
+      send(QString::fromLatin1("/auth/email/change"),
             {.method = "POST", .body = std::move(body), .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   co_await std::move(request);
 }
 
 QCoro::Task<> OrvantisApi::requestPasswordRecovery(QString email, const CancelToken* cancel) {
-  _beginAccountAttempt(cancel);
+  beginAccountAttempt(cancel);
   nlohmann::ordered_json body = {{"email", email.toStdString()}};
   auto request =
-      _send(QString::fromLatin1("/auth/password-recovery/request"), {.method = "POST",
+      send(QString::fromLatin1("/auth/password-recovery/request"), {.method = "POST",
                                                                      .body = std::move(body),
                                                                      .retryOnUnauthorized = false,
                                                                      .allowCdnFallbackOnTransportError = false,
@@ -93,11 +93,11 @@ QCoro::Task<> OrvantisApi::requestPasswordRecovery(QString email, const CancelTo
 
 QCoro::Task<> OrvantisApi::confirmPasswordRecovery(QString email, QString code, QString newPassword,
                                                    const CancelToken* cancel) {
-  _beginAccountAttempt(cancel);
+  beginAccountAttempt(cancel);
   nlohmann::ordered_json body = {
       {"email", email.toStdString()}, {"code", code.toStdString()}, {"new_password", newPassword.toStdString()}};
   auto request =
-      _send(QString::fromLatin1("/auth/password-recovery/confirm"), {.method = "POST",
+      send(QString::fromLatin1("/auth/password-recovery/confirm"), {.method = "POST",
                                                                      .body = std::move(body),
                                                                      .retryOnUnauthorized = false,
                                                                      .allowCdnFallbackOnTransportError = false,
@@ -108,7 +108,7 @@ QCoro::Task<> OrvantisApi::confirmPasswordRecovery(QString email, QString code, 
 QCoro::Task<bool> OrvantisApi::hasSavedAccountSession() {
   std::exception_ptr failure;
   try {
-    const QUrl direct = meUrlOf(_directOrigin);
+    const QUrl direct = meUrlOf(directOrigin_);
     auto onDirect = cookies_.hasAccountSession(direct);
     if (co_await std::move(onDirect)) co_return true;
     const QUrl cdn = meUrlOf(cdnBase_);

@@ -17,22 +17,22 @@ QString invitationPath(std::int64_t invitationId, const char* verb) {
 }  // namespace
 
 QCoro::Task<GroupCapabilities> OrvantisApi::groupSubscriptionsCapabilities(const CancelToken* cancel) {
-  auto request = _send(QString::fromLatin1("/capabilities"), {.cancel = cancel});
+  auto request = send(QString::fromLatin1("/capabilities"), {.cancel = cancel});
   co_return GroupCapabilities::fromJson(co_await std::move(request));
 }
 
 QCoro::Task<std::optional<GroupSubscriptionAnswers>> OrvantisApi::groupSubscription(const CancelToken* cancel) {
-  auto groupRequest = _sendUnless404(QString::fromLatin1("/subscription/group"), {.cancel = cancel});
+  auto groupRequest = sendUnless404(QString::fromLatin1("/subscription/group"), {.cancel = cancel});
   auto group = co_await std::move(groupRequest);
   if (!group) co_return std::nullopt;
-  auto devicesRequest = _sendUnless404(QString::fromLatin1("/subscription/group/devices"), {.cancel = cancel});
+  auto devicesRequest = sendUnless404(QString::fromLatin1("/subscription/group/devices"), {.cancel = cancel});
   auto devices = co_await std::move(devicesRequest);
   if (!devices) co_return std::nullopt;
   co_return GroupSubscriptionAnswers{std::move(*group), std::move(*devices)};
 }
 
 QCoro::Task<std::optional<QString>> OrvantisApi::ownGroupProfileUrl(const CancelToken* cancel) {
-  auto request = _sendUnless404(QString::fromLatin1("/subscription/group/profile"), {.cancel = cancel});
+  auto request = sendUnless404(QString::fromLatin1("/subscription/group/profile"), {.cancel = cancel});
   const auto answer = co_await std::move(request);
   if (!answer) co_return std::nullopt;
   const std::optional<QString> url = optionalText(*answer, "subscription_url");
@@ -41,13 +41,13 @@ QCoro::Task<std::optional<QString>> OrvantisApi::ownGroupProfileUrl(const Cancel
 }
 
 QCoro::Task<std::vector<GroupIncomingInvitation>> OrvantisApi::ownGroupInvitations(const CancelToken* cancel) {
-  auto request = _send(QString::fromLatin1("/groups/invitations/mine"), {.cancel = cancel});
+  auto request = send(QString::fromLatin1("/groups/invitations/mine"), {.cancel = cancel});
   co_return incomingInvitations(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::issueGroupInvitation(QString email, const CancelToken* cancel) {
   nlohmann::ordered_json body = {{"email", email.trimmed().toStdString()}};
-  auto request = _send(QString::fromLatin1("/groups/mine/invitations"), {.method = "POST",
+  auto request = send(QString::fromLatin1("/groups/mine/invitations"), {.method = "POST",
                                                                          .body = std::move(body),
                                                                          .expectedStatusCode = 202,
                                                                          .allowCdnFallbackOnTransportError = false,
@@ -57,30 +57,30 @@ QCoro::Task<> OrvantisApi::issueGroupInvitation(QString email, const CancelToken
 
 QCoro::Task<> OrvantisApi::acceptGroupInvitation(std::int64_t invitationId, const CancelToken* cancel) {
   const QString path = invitationPath(invitationId, "accept");
-  auto request = _send(path, {.method = "POST", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
+  auto request = send(path, {.method = "POST", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   checkGroupAccepted(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::rejectGroupInvitation(std::int64_t invitationId, const CancelToken* cancel) {
   const QString path = invitationPath(invitationId, "reject");
-  auto request = _send(path, {.method = "POST", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
+  auto request = send(path, {.method = "POST", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   checkInvitationRejected(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::revokeOwnGroupInvitation(const CancelToken* cancel) {
-  auto request = _send(QString::fromLatin1("/groups/mine/invitations/current"),
+  auto request = send(QString::fromLatin1("/groups/mine/invitations/current"),
                        {.method = "DELETE", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   checkInvitationRevoked(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::reserveOwnGroup(const CancelToken* cancel) {
-  auto request = _send(QString::fromLatin1("/groups/mine"),
+  auto request = send(QString::fromLatin1("/groups/mine"),
                        {.method = "POST", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   checkGroupReserved(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::cancelOwnPendingGroup(const CancelToken* cancel) {
-  auto request = _send(
+  auto request = send(
       QString::fromLatin1("/groups/mine"),
       {.method = "DELETE", .expectedStatusCode = 204, .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   co_await std::move(request);
@@ -88,7 +88,7 @@ QCoro::Task<> OrvantisApi::cancelOwnPendingGroup(const CancelToken* cancel) {
 
 QCoro::Task<bool> OrvantisApi::deleteGroupDevice(QString deviceId, const CancelToken* cancel) {
   if (!isGroupDeviceId(deviceId)) throw ApiFormatError("Invalid group device ID");
-  auto request = _send(QString::fromLatin1("/subscription/group/devices/") + deviceId,
+  auto request = send(QString::fromLatin1("/subscription/group/devices/") + deviceId,
                        {.method = "DELETE", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   co_return groupDeviceDeleted(co_await std::move(request));
 }

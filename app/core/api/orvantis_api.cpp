@@ -51,12 +51,12 @@ OrvantisApi::OrvantisApi(ApiSettings settings, SessionCookies& cookies, CdnFallb
       cookies_(cookies),
       transport_(std::make_unique<ApiTransport>([settings = settings_] { return settings.tls(); }, settings_.connectTimeout,
                                                 settings_.receiveTimeout)),
-      _directOrigin(settings_.primaryBase()),
+      directOrigin_(settings_.primaryBase()),
       cdnBase_(settings_.cdnBase()),
       cdnWindow_(std::move(clock)) {}
 
-QCoro::Task<nlohmann::json> OrvantisApi::_send(QString path, SendOptions options) {
-  co_await _ensureSavedSessionRoute(options.cancel);
+QCoro::Task<nlohmann::json> OrvantisApi::send(QString path, SendOptions options) {
+  co_await ensureSavedSessionRoute(options.cancel);
   const std::uint64_t generation = sessionGeneration_;
   const DiagnosticOperation operation = options.diagnosticOperation.value_or(DiagnosticOperation());
   options.diagnosticOperation = operation;
@@ -65,12 +65,12 @@ QCoro::Task<nlohmann::json> OrvantisApi::_send(QString path, SendOptions options
   const DiagnosticAction action = diagnosticAction(path);
   const DiagnosticStage stage =
       path == QStringLiteral("/auth/refresh") ? DiagnosticStage::refresh : DiagnosticStage::request;
-  const QUrl url = urlOf(_base(), path);
+  const QUrl url = urlOf(currentBase(), path);
 
   std::optional<ApiExchange> exchange;
   std::exception_ptr failure;
   try {
-    exchange = co_await _exchange(url, options);
+    exchange = co_await exchangeWithCookies(url, options);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -102,7 +102,7 @@ QCoro::Task<nlohmann::json> OrvantisApi::_send(QString path, SendOptions options
     const bool repeatable = options.method == "GET" || unsent;
     if (options.allowCdnFallbackOnTransportError && !onCdnRoute_ && transportKind && repeatable) {
       switchToCdn();
-      co_return co_await _send(path, options);
+      co_return co_await send(path, options);
     }
     if (!transportKind) std::rethrow_exception(failure);
     throwWithCause(*mapped, failure);
@@ -128,12 +128,12 @@ QCoro::Task<nlohmann::json> OrvantisApi::_send(QString path, SendOptions options
 
   bool renewed = false;
   if (retry) {
-    auto renewal = _tryRefresh(options.cancel, generation, operation);
+    auto renewal = tryRefresh(options.cancel, generation, operation);
     renewed = co_await std::move(renewal);
   }
   if (renewed) {
     options.retryOnUnauthorized = false;
-    co_return co_await _send(path, options);
+    co_return co_await send(path, options);
   }
 
   const nlohmann::json body = objectOf(exchange->body);
@@ -145,8 +145,8 @@ QCoro::Task<nlohmann::json> OrvantisApi::_send(QString path, SendOptions options
   }
   if (status == 401 && onCdnRoute_) {
     // A session that exists only for the primary host cannot be used here.
-    const LoadedCookies direct = co_await _loadCookies(urlOf(_directOrigin, path));
-    const LoadedCookies here = co_await _loadCookies(url);
+    const LoadedCookies direct = co_await loadCookies(urlOf(directOrigin_, path));
+    const LoadedCookies here = co_await loadCookies(url);
     if (!direct.header.isEmpty() && here.header.isEmpty()) {
       returnToDirect_ = true;
       throw OrvantisApiException(ApiErrorKind::routeUnavailable, "Session unavailable on fallback route");
@@ -158,10 +158,10 @@ QCoro::Task<nlohmann::json> OrvantisApi::_send(QString path, SendOptions options
                              detailOf(body).value_or("HTTP " + std::to_string(status)), status);
 }
 
-QCoro::Task<std::optional<nlohmann::json>> OrvantisApi::_sendUnless404(QString path, SendOptions options) {
+QCoro::Task<std::optional<nlohmann::json>> OrvantisApi::sendUnless404(QString path, SendOptions options) {
   std::exception_ptr failure;
   try {
-    co_return co_await _send(std::move(path), std::move(options));
+    co_return co_await send(std::move(path), std::move(options));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -169,8 +169,8 @@ QCoro::Task<std::optional<nlohmann::json>> OrvantisApi::_sendUnless404(QString p
   std::rethrow_exception(failure);
 }
 
-QCoro::Task<ApiExchange> OrvantisApi::_exchange(QUrl url, const SendOptions& options) {
-  const LoadedCookies cookies = co_await _loadCookies(url);
+QCoro::Task<ApiExchange> OrvantisApi::exchangeWithCookies(QUrl url, const SendOptions& options) {
+  const LoadedCookies cookies = co_await loadCookies(url);
   const QByteArray body = options.body ? QByteArray::fromStdString(options.body->dump()) : QByteArray();
   ApiRequest request{.method = options.method,
                      .url = url,
@@ -193,7 +193,7 @@ QCoro::Task<ApiExchange> OrvantisApi::_exchange(QUrl url, const SendOptions& opt
   co_return exchange;
 }
 
-QCoro::Task<LoadedCookies> OrvantisApi::_loadCookies(QUrl url) {
+QCoro::Task<LoadedCookies> OrvantisApi::loadCookies(QUrl url) {
   std::exception_ptr failure;
   try {
     auto loading = cookies_.load(url);
@@ -205,7 +205,7 @@ QCoro::Task<LoadedCookies> OrvantisApi::_loadCookies(QUrl url) {
   throwStorageFailure(failure);
 }
 
-void OrvantisApi::_beginAccountAttempt(const CancelToken* cancel) {
+void OrvantisApi::beginAccountAttempt(const CancelToken* cancel) {
   throwIfCancelled(cancel);
   if (!returnToDirect_) return;
   returnToDirect_ = false;
@@ -218,12 +218,12 @@ void OrvantisApi::switchToCdn() {
   Diagnostics::current().record(DiagnosticSource::api, DiagnosticCode::started, {.stage = DiagnosticStage::request});
 }
 
-QCoro::Task<> OrvantisApi::_ensureSavedSessionRoute(const CancelToken* cancel) {
+QCoro::Task<> OrvantisApi::ensureSavedSessionRoute(const CancelToken* cancel) {
   throwIfCancelled(cancel);
   if (savedRouteChecked_) co_return;
   std::exception_ptr failure;
   try {
-    std::function<QCoro::Task<>()> check = [this] { return _restoreSavedSessionRoute(); };
+    std::function<QCoro::Task<>()> check = [this] { return restoreSavedSessionRoute(); };
     co_await savedRouteCheck_.run(std::move(check));
     savedRouteChecked_ = true;
   } catch (...) {
@@ -237,10 +237,10 @@ QCoro::Task<> OrvantisApi::_ensureSavedSessionRoute(const CancelToken* cancel) {
   throwStorageFailure(failure);
 }
 
-QCoro::Task<> OrvantisApi::_restoreSavedSessionRoute() {
+QCoro::Task<> OrvantisApi::restoreSavedSessionRoute() {
   // Named locals: gcc 12 destroys temporaries inside a co_await expression twice.
   if (onCdnRoute_) co_return;
-  const QUrl direct = meUrlOf(_directOrigin);
+  const QUrl direct = meUrlOf(directOrigin_);
   auto onDirect = cookies_.hasAccountSession(direct);
   if (co_await std::move(onDirect)) co_return;
   const QUrl cdn = meUrlOf(cdnBase_);
@@ -248,7 +248,7 @@ QCoro::Task<> OrvantisApi::_restoreSavedSessionRoute() {
   if (co_await std::move(onCdn)) switchToCdn();
 }
 
-QCoro::Task<bool> OrvantisApi::_tryRefresh(const CancelToken* cancel, std::uint64_t generation,
+QCoro::Task<bool> OrvantisApi::tryRefresh(const CancelToken* cancel, std::uint64_t generation,
                                            DiagnosticOperation operation) {
   throwIfCancelled(cancel);
   // Another request renewed the session after this one was sent.
@@ -256,23 +256,23 @@ QCoro::Task<bool> OrvantisApi::_tryRefresh(const CancelToken* cancel, std::uint6
   // The rotation is shared by every request that met the 401: it runs under
   // no caller's token (the transport's deadlines bound it), and each caller
   // stops waiting on its own token.
-  std::function<QCoro::Task<>()> rotation = [this, operation] { return _rotateInto(operation); };
+  std::function<QCoro::Task<>()> rotation = [this, operation] { return rotateInto(operation); };
   if (!refreshInFlight_.running()) rotationStarter_ = cancel;
   auto shared = refreshInFlight_.run(std::move(rotation));
   co_await awaitUnlessCancelled(std::move(shared), cancel);
   co_return rotationSucceeded_;
 }
 
-QCoro::Task<> OrvantisApi::_rotateInto(DiagnosticOperation operation) {
-  auto rotating = _rotateSession(std::move(operation));
+QCoro::Task<> OrvantisApi::rotateInto(DiagnosticOperation operation) {
+  auto rotating = rotateSession(std::move(operation));
   rotationSucceeded_ = co_await std::move(rotating);
 }
 
-QCoro::Task<bool> OrvantisApi::_rotateSession(DiagnosticOperation operation) {
+QCoro::Task<bool> OrvantisApi::rotateSession(DiagnosticOperation operation) {
   std::exception_ptr failure;
   try {
     auto request =
-        _send(QString::fromLatin1("/auth/refresh"),
+        send(QString::fromLatin1("/auth/refresh"),
               {.method = "POST", .retryOnUnauthorized = false, .diagnosticOperation = operation});
     co_await std::move(request);
   } catch (...) {
@@ -282,7 +282,7 @@ QCoro::Task<bool> OrvantisApi::_rotateSession(DiagnosticOperation operation) {
   if (failure && statusOf(failure) == 405 && onCdnRoute_) {
     failure = nullptr;
     try {
-      co_await _sealedRefresh(operation);
+      co_await sealedRefresh(operation);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -297,11 +297,11 @@ QCoro::Task<bool> OrvantisApi::_rotateSession(DiagnosticOperation operation) {
   std::rethrow_exception(failure);
 }
 
-QCoro::Task<> OrvantisApi::_sealedRefresh(DiagnosticOperation operation) {
+QCoro::Task<> OrvantisApi::sealedRefresh(DiagnosticOperation operation) {
   std::optional<QString> refreshToken;
   std::exception_ptr failure;
   try {
-    const QUrl refreshUrl = urlOf(_base(), QString::fromLatin1("/auth/refresh"));
+    const QUrl refreshUrl = urlOf(currentBase(), QString::fromLatin1("/auth/refresh"));
     auto reading = cookies_.refreshTokenFor(refreshUrl);
     refreshToken = co_await std::move(reading);
   } catch (...) {
@@ -321,7 +321,7 @@ QCoro::Task<> OrvantisApi::_sealedRefresh(DiagnosticOperation operation) {
   }
   const std::string token = sealed::SealedRequest::sealTo(
       settings_.sealingPublicKey, "refresh", nlohmann::ordered_json{{"refresh_token", refreshToken->toStdString()}});
-  auto request = _send(QString::fromLatin1("/sealed/") + QString::fromStdString(token),
+  auto request = send(QString::fromLatin1("/sealed/") + QString::fromStdString(token),
                        {.retryOnUnauthorized = false, .diagnosticOperation = operation});
   co_await std::move(request);
   returnToDirect_ = false;
@@ -329,11 +329,11 @@ QCoro::Task<> OrvantisApi::_sealedRefresh(DiagnosticOperation operation) {
 
 QCoro::Task<nlohmann::json> OrvantisApi::plainOrSealedSignIn(std::string action, const CancelToken* cancel,
                                                              QString plainPath, nlohmann::ordered_json body) {
-  _beginAccountAttempt(cancel);
+  beginAccountAttempt(cancel);
   if (!onCdnRoute_) {
     std::exception_ptr failure;
     try {
-      auto plain = _send(plainPath, {.method = "POST", .body = body, .retryOnUnauthorized = false, .cancel = cancel});
+      auto plain = send(plainPath, {.method = "POST", .body = body, .retryOnUnauthorized = false, .cancel = cancel});
       co_return co_await std::move(plain);
     } catch (...) {
       failure = std::current_exception();
@@ -349,7 +349,7 @@ QCoro::Task<nlohmann::json> OrvantisApi::plainOrSealedSignIn(std::string action,
     switchToCdn();
   }
   const std::string token = sealed::SealedRequest::sealTo(settings_.sealingPublicKey, action, body);
-  auto sealedRequest = _send(QString::fromLatin1("/sealed/") + QString::fromStdString(token),
+  auto sealedRequest = send(QString::fromLatin1("/sealed/") + QString::fromStdString(token),
                              {.retryOnUnauthorized = false, .cancel = cancel});
   nlohmann::json answer = co_await std::move(sealedRequest);
   returnToDirect_ = false;

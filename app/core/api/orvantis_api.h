@@ -91,12 +91,12 @@ class OrvantisApi {
   // `action` with the cookie state rolled back when it fails.
   template <typename T>
   QCoro::Task<T> sessionOperation(const CancelToken* cancel, std::function<QCoro::Task<T>()> action) {
-    return _guarded<T>(cancel, std::move(action), true);
+    return guarded<T>(cancel, std::move(action), true);
   }
   // `action` keeping whatever cookies it left.
   template <typename T>
   QCoro::Task<T> existingSessionOperation(const CancelToken* cancel, std::function<QCoro::Task<T>()> action) {
-    return _guarded<T>(cancel, std::move(action), false);
+    return guarded<T>(cancel, std::move(action), false);
   }
 
   // The primary host failed within the last 60 s and has not answered since.
@@ -120,31 +120,31 @@ class OrvantisApi {
 
   // The request primitive: the answer's JSON object (empty when the body is
   // not one) for a status up to 299; throws for everything else.
-  QCoro::Task<nlohmann::json> _send(QString path, SendOptions options);
-  // `_send`, with a 404 answer as none.
-  QCoro::Task<std::optional<nlohmann::json>> _sendUnless404(QString path, SendOptions options);
+  QCoro::Task<nlohmann::json> send(QString path, SendOptions options);
+  // `send`, with a 404 answer as none.
+  QCoro::Task<std::optional<nlohmann::json>> sendUnless404(QString path, SendOptions options);
   // One exchange with the session's cookies loaded and stored.
-  QCoro::Task<ApiExchange> _exchange(QUrl url, const SendOptions& options);
-  QCoro::Task<LoadedCookies> _loadCookies(QUrl url);
+  QCoro::Task<ApiExchange> exchangeWithCookies(QUrl url, const SendOptions& options);
+  QCoro::Task<LoadedCookies> loadCookies(QUrl url);
 
-  void _beginAccountAttempt(const CancelToken* cancel);
+  void beginAccountAttempt(const CancelToken* cancel);
   void switchToCdn();
-  QCoro::Task<> _ensureSavedSessionRoute(const CancelToken* cancel);
-  QCoro::Task<> _restoreSavedSessionRoute();
-  QCoro::Task<bool> _tryRefresh(const CancelToken* cancel, std::uint64_t generation, DiagnosticOperation operation);
-  QCoro::Task<> _rotateInto(DiagnosticOperation operation);
-  QCoro::Task<bool> _rotateSession(DiagnosticOperation operation);
-  QCoro::Task<> _sealedRefresh(DiagnosticOperation operation);
+  QCoro::Task<> ensureSavedSessionRoute(const CancelToken* cancel);
+  QCoro::Task<> restoreSavedSessionRoute();
+  QCoro::Task<bool> tryRefresh(const CancelToken* cancel, std::uint64_t generation, DiagnosticOperation operation);
+  QCoro::Task<> rotateInto(DiagnosticOperation operation);
+  QCoro::Task<bool> rotateSession(DiagnosticOperation operation);
+  QCoro::Task<> sealedRefresh(DiagnosticOperation operation);
   // Plain sign-in or registration on the primary host, sealed on the CDN.
   QCoro::Task<nlohmann::json> plainOrSealedSignIn(std::string action, const CancelToken* cancel, QString plainPath,
                                                   nlohmann::ordered_json body);
 
-  QUrl _base() const { return onCdnRoute_ ? cdnBase_ : _directOrigin; }
+  QUrl currentBase() const { return onCdnRoute_ ? cdnBase_ : directOrigin_; }
 
   // The operation's requests carry its token; a session rotation started by
   // any other request while it runs is kept even when the operation fails.
   template <typename T>
-  QCoro::Task<T> _guarded(const CancelToken* cancel, std::function<QCoro::Task<T>()> action, bool rollback) {
+  QCoro::Task<T> guarded(const CancelToken* cancel, std::function<QCoro::Task<T>()> action, bool rollback) {
     std::function<bool()> rollbackOnFailure;
     if (rollback) {
       const std::uint64_t foreignAtStart = foreignRotations_;
@@ -158,7 +158,7 @@ class OrvantisApi {
         auto running = cookies_.operation(std::move(action), std::move(rollbackOnFailure), cancel);
         co_await std::move(running);
       } else {
-        std::function<QCoro::Task<>()> step = [result, action] { return _keep<T>(action, result); };
+        std::function<QCoro::Task<>()> step = [result, action] { return keepResult<T>(action, result); };
         auto running = cookies_.operation(std::move(step), std::move(rollbackOnFailure), cancel);
         co_await std::move(running);
       }
@@ -171,14 +171,14 @@ class OrvantisApi {
   }
   // Runs `action` into `out`; the frame owns both, whoever holds the task.
   template <typename T>
-  static QCoro::Task<> _keep(std::function<QCoro::Task<T>()> action, std::shared_ptr<std::optional<T>> out) {
+  static QCoro::Task<> keepResult(std::function<QCoro::Task<T>()> action, std::shared_ptr<std::optional<T>> out) {
     *out = co_await action();
   }
 
   ApiSettings settings_;
   SessionCookies& cookies_;
   std::unique_ptr<ApiTransport> transport_;
-  const QUrl _directOrigin;
+  const QUrl directOrigin_;
   const QUrl cdnBase_;
   bool onCdnRoute_ = false;
   CdnFallbackWindow cdnWindow_;
