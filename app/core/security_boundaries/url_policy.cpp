@@ -4,7 +4,7 @@
 
 namespace orvantis::security {
 
-std::optional<UrlPolicy::Checked> UrlPolicy::_https(const QString& text, const QStringList& authorities) {
+std::optional<UrlPolicy::Checked> UrlPolicy::checkedHttps(const QString& text, const QStringList& authorities) {
   const QString trimmed = text.trimmed();
   // The authority as typed: the parser may read a text differently from the
   // server, so both readings must name the configured authority.
@@ -31,7 +31,7 @@ bool UrlPolicy::isInstallerPath(const QString& path) {
 }
 
 bool UrlPolicy::subscription(const QString& text, const ServiceHosts& hosts) {
-  const auto checked = _https(text, {hosts.subscription, hosts.cdn});
+  const auto checked = checkedHttps(text, {hosts.subscription, hosts.cdn});
   if (!checked) return false;
   const QString path = checked->url.path(QUrl::FullyDecoded);
   if (path.isEmpty() || path == QStringLiteral("/") || path.startsWith(QStringLiteral("//")) ||
@@ -47,7 +47,7 @@ bool UrlPolicy::subscription(const QString& text, const ServiceHosts& hosts) {
 }
 
 bool UrlPolicy::update(const QString& text, const ServiceHosts& hosts) {
-  const auto checked = _https(text, {hosts.siteDomain, hosts.cdn});
+  const auto checked = checkedHttps(text, {hosts.siteDomain, hosts.cdn});
   if (!checked) return false;
   const QString path = checked->url.path(QUrl::FullyEncoded);
   return path == QStringLiteral("/updates.json") || isInstallerPath(path);

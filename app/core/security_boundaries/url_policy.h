@@ -30,7 +30,7 @@ class UrlPolicy {
     QString authority;  // lower-cased, one of those asked for
   };
   // The common checks; the parsed URL when they pass on one of `authorities`.
-  static std::optional<Checked> _https(const QString& text, const QStringList& authorities);
+  static std::optional<Checked> checkedHttps(const QString& text, const QStringList& authorities);
   // Whether `path` names an installer download.
   static bool isInstallerPath(const QString& path);
 };
