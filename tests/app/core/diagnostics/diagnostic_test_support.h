@@ -36,11 +36,11 @@ struct FakeClock {
 class OwnError : public std::runtime_error, public DiagnosticError {
  public:
   explicit OwnError(FailureClass kind, std::source_location at = std::source_location::current())
-      : std::runtime_error(kPrivateText), DiagnosticError(at), _kind(kind) {}
-  FailureClass failureClass() const noexcept override { return _kind; }
+      : std::runtime_error(kPrivateText), DiagnosticError(at), kind_(kind) {}
+  FailureClass failureClass() const noexcept override { return kind_; }
 
  private:
-  FailureClass _kind;
+  FailureClass kind_;
 };
 
 template <typename E>

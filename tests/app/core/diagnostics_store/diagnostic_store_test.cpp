@@ -37,19 +37,19 @@ class FakeTimers {
   StoreTimerFactory factory() {
     return [this](milliseconds delay, std::function<void()> fire) -> std::unique_ptr<StoreTimer> {
       auto armed = std::make_shared<Armed>(Armed{delay, std::move(fire)});
-      _armed.push_back(armed);
+      armed_.push_back(armed);
       return std::make_unique<Handle>(armed);
     };
   }
 
   // The delay of the one timer still armed, if any.
   std::optional<milliseconds> pending() const {
-    const std::shared_ptr<Armed> armed = _live();
+    const std::shared_ptr<Armed> armed = liveTimer();
     return armed ? std::optional(armed->delay) : std::nullopt;
   }
 
   void fire() {
-    const std::shared_ptr<Armed> armed = _live();
+    const std::shared_ptr<Armed> armed = liveTimer();
     ASSERT_TRUE(armed) << "no timer armed";
     const std::function<void()> fire = armed->fire;
     fire();
@@ -62,9 +62,9 @@ class FakeTimers {
     std::shared_ptr<Armed> armed;
   };
 
-  std::shared_ptr<Armed> _live() const {
+  std::shared_ptr<Armed> liveTimer() const {
     std::shared_ptr<Armed> live;
-    for (const auto& armed : _armed) {
+    for (const auto& armed : armed_) {
       if (armed->cancelled) continue;
       EXPECT_FALSE(live) << "more than one timer armed";
       live = armed;
@@ -72,7 +72,7 @@ class FakeTimers {
     return live;
   }
 
-  std::vector<std::shared_ptr<Armed>> _armed;
+  std::vector<std::shared_ptr<Armed>> armed_;
 };
 
 class StoreTest : public ::testing::Test {

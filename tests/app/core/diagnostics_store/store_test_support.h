@@ -130,7 +130,7 @@ struct TempFolder {
 class ScopedVariable {
  public:
   ScopedVariable(const char* name, const std::optional<std::string>& value)
-      : _name(name), _had(qEnvironmentVariableIsSet(name)), _saved(qgetenv(name)) {
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name)) {
     if (value) {
       qputenv(name, QByteArray::fromStdString(*value));
     } else {
@@ -140,17 +140,17 @@ class ScopedVariable {
   ScopedVariable(const ScopedVariable&) = delete;
   ScopedVariable& operator=(const ScopedVariable&) = delete;
   ~ScopedVariable() {
-    if (_had) {
-      qputenv(_name, _saved);
+    if (had_) {
+      qputenv(name_, saved_);
     } else {
-      qunsetenv(_name);
+      qunsetenv(name_);
     }
   }
 
  private:
-  const char* _name;
-  bool _had;
-  QByteArray _saved;
+  const char* name_;
+  bool had_;
+  QByteArray saved_;
 };
 
 }  // namespace orvantis::testing
