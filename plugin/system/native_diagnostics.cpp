@@ -6,7 +6,7 @@
 namespace native_diagnostics {
 namespace {
 
-constexpr std::uintmax_t kPluginMaxBytes = 2097152;
+constexpr std::uintmax_t kPluginMaxBytes = 2 << 20;  // 2 MiB
 
 std::once_flag configureOnce;
 std::atomic<Store*> globalStore{nullptr};

@@ -13,10 +13,10 @@ namespace native_diagnostics {
 namespace {
 
 constexpr std::uintmax_t kMinBytes = 256;
-constexpr std::uintmax_t kMaxBytes = 2097152;
+constexpr std::uintmax_t kMaxBytes = 2 << 20;  // 2 MiB
 constexpr std::size_t kMaxPendingLines = 256;
 constexpr std::int64_t kRepeatWindowMs = 4999;
-constexpr std::int64_t kCurrentFileAgeMs = 86400000;  // start a fresh file daily
+constexpr std::int64_t kCurrentFileAgeMs = 24 * 60 * 60 * 1000;  // start a fresh file daily
 constexpr std::int64_t kRetentionMs = 604800000;      // keep a week
 constexpr auto kPruneInterval = std::chrono::seconds(60);
 

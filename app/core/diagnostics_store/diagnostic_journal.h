@@ -25,7 +25,7 @@ struct JournalLine {
 class DiagnosticJournal {
  public:
   static constexpr std::uintmax_t kSmallestLimit = 512;
-  static constexpr std::uintmax_t kLargestLimit = 2097152;
+  static constexpr std::uintmax_t kLargestLimit = 2 << 20;  // 2 MiB
   static constexpr std::chrono::days kRetention{7};
   static constexpr int kGenerations = 3;
 

@@ -14,7 +14,7 @@ namespace orvantis {
 
 class Diagnostics;
 
-inline constexpr std::uintmax_t kNativeLogFileLimit = 2097152;
+inline constexpr std::uintmax_t kNativeLogFileLimit = 2 << 20;  // 2 MiB
 inline constexpr std::size_t kNativeLineLimit = 200;
 
 // The accepted lines of "native-2.log", "native-1.log" and "native-0.log" in

@@ -9,7 +9,7 @@
 
 namespace orvantis {
 
-inline constexpr std::size_t kSnapshotCharacterLimit = 2097152;
+inline constexpr std::size_t kSnapshotCharacterLimit = 2 << 20;
 inline constexpr std::size_t kSnapshotLineLimit = 400;
 
 // Of the first kSnapshotLineLimit lines, the fresh records (canonical) and the

@@ -14,7 +14,7 @@
 namespace orvantis::probes {
 
 // Larger answers fail as "http": a check endpoint answers with next to nothing.
-inline constexpr qint64 kMaxProbeBody = 65536;
+inline constexpr qint64 kMaxProbeBody = 64 << 10;  // 64 KiB
 
 struct DirectProbeRequest {
   QUrl url;  // the path "/generate_204" must answer 204, any other 200-399

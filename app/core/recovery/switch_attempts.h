@@ -14,7 +14,7 @@ struct AttemptPolicy {
   std::chrono::milliseconds secondPause{10000};
   std::chrono::milliseconds laterPause{30000};
   // A session at least this long refills the budget.
-  std::chrono::microseconds freshSession{90'000'000};
+  std::chrono::microseconds freshSession = std::chrono::seconds(90);
 };
 
 class SwitchAttempts {

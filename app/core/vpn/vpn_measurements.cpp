@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 
+#include <chrono>
+
 #include "app/core/catalogue/path_key.h"
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/preferences_store.h"
@@ -17,8 +19,8 @@ namespace orvantis::vpn {
 namespace {
 
 constexpr char kSweepKey[] = "orvantis.telemetry.sweep";
-// Twelve hours, in milliseconds, less one.
-constexpr qint64 kSweepEvery = 43'199'999;
+// A sweep is due once more than this has passed since the last one.
+constexpr qint64 kSweepEvery = std::chrono::milliseconds(std::chrono::hours(12) - std::chrono::milliseconds(1)).count();
 
 QCoro::Task<int> delayThroughCore(QString config, probes::DelayProbeSettings settings) {
   const probes::ProbeResult result = co_await probes::measureDelay(std::move(config), std::move(settings));

@@ -15,7 +15,7 @@ QString byteCount(std::int64_t bytes, bool russian) {
   if (bytes > 1073741823) {
     return QString::number(bytes / 1073741824.0, 'f', 2) + pick(russian, " GB", " ГБ");
   }
-  return QString::number(bytes / 1048576.0, 'f', 1) + pick(russian, " MB", " МБ");
+  return QString::number(bytes / double(1 << 20), 'f', 1) + pick(russian, " MB", " МБ");
 }
 
 QString connectedTime(std::int64_t seconds) {
