@@ -9,12 +9,15 @@
 
 #include <system_error>
 
+#include "app/core/build_settings/build_settings.h"
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/diagnostics_store/initialize_diagnostics.h"
 #include "app/core/foundation/async_helpers.h"
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/quit_on_signals.h"
 #include "app/core/platform/platform_services.h"
+#include "app/core/probes/measurement_telemetry.h"
+#include "app/core/probes/probe_controller.h"
 #include "app/core/probes/probe_core.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/recovery/auto_server_controller.h"
@@ -54,6 +57,21 @@ QCoro::Task<> migrateSecrets(secrets::SecretContext& secrets, PreferencesStore& 
     secrets::storageHealth().failure(QStringLiteral("startup"), DiagnosticStage::startup,
                                      std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::timed_out))));
   }
+}
+
+QString buildSetting(std::string_view value) { return QString::fromUtf8(value.data(), int(value.size())); }
+
+// The connection against the service's hosts and check address of the build.
+std::shared_ptr<vpn::VpnController> connectionOfTheBuild(ProviderScope& scope, secrets::SecretContext& secrets) {
+  auto connection = std::make_shared<vpn::VpnController>(
+      scope.provided<PreferencesStore>(), scope.provided<vpn::CorePlatform>(), vpn::VpnTimings{},
+      catalogue::ServiceHosts{buildSetting(build_settings::kPrimaryApiHost), buildSetting(build_settings::kCdnHost)},
+      &secrets,
+      vpn::VpnCollaborators{&scope.get<recovery::AutoReconnectController>(),
+                            &scope.get<recovery::AutoServerController>(), &scope.get<probes::ProbeController>(),
+                            &scope.get<probes::MeasurementTelemetry>()});
+  connection->setConnectivityCheckUrl(buildSetting(build_settings::kConnectivityCheckUrl));
+  return connection;
 }
 
 // Body text in Manrope; the display face is EB Garamond under the name the
@@ -107,7 +125,7 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   auto& secrets = scope_.provide(
       std::make_shared<secrets::SecretContext>(secrets::SecretContext{store, secrets::storageHealth()}));
   scope_.provide<vpn::CorePlatform>(std::make_shared<vpn::PluginCorePlatform>(host));
-  vpn_ = &scope_.get<vpn::VpnController>();
+  vpn_ = &scope_.provide(connectionOfTheBuild(scope_, secrets));
   auto& account = scope_.provide(std::make_shared<AccountWiring>(setup.account, preferences, secrets, *vpn_));
   account.startWhenReady(*gate_);
   screens_ = std::make_unique<ShellScreens>(*gate_, account.controller(), *vpn_,

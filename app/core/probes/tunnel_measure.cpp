@@ -4,10 +4,11 @@
 
 namespace orvantis::probes {
 
-QCoro::Task<ProbeResult> measureTunnel(QUrl checkUrl, std::optional<int> socksPort) {
+QCoro::Task<ProbeResult> measureTunnel(QUrl checkUrl, std::optional<int> socksPort, std::chrono::milliseconds limit) {
   if (!socksPort) co_return ProbeResult::failed(QStringLiteral("нет сервера"));
   // Named first: gcc 12 destroys a temporary argument of an awaited call twice.
-  DirectProbeRequest request{.url = std::move(checkUrl), .proxyPort = static_cast<quint16>(*socksPort + 1)};
+  DirectProbeRequest request{
+      .url = std::move(checkUrl), .timeout = limit, .proxyPort = static_cast<quint16>(*socksPort + 1)};
   co_return co_await probeDirect(std::move(request));
 }
 

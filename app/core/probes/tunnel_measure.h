@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 #include "app/core/probes/probe_result.h"
@@ -12,8 +13,9 @@
 namespace orvantis::probes {
 
 // Through the HTTP inbound one above `socksPort` (the effective SOCKS port of
-// the connected server), ten seconds at most; none means no server is
-// selected and gives "нет сервера".
-QCoro::Task<ProbeResult> measureTunnel(QUrl checkUrl, std::optional<int> socksPort);
+// the connected server), `limit` at most; none means no server is selected
+// and gives "нет сервера".
+QCoro::Task<ProbeResult> measureTunnel(QUrl checkUrl, std::optional<int> socksPort,
+                                       std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 }  // namespace orvantis::probes
