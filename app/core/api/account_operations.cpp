@@ -24,7 +24,7 @@ QCoro::Task<std::optional<bool>> OrvantisApi::register_(RegistrationForm form, c
 }
 
 QCoro::Task<OrvantisUser> OrvantisApi::me(const CancelToken* cancel) {
-  beginAccountAttempt(cancel);
+  route_.beginAccountAttempt(cancel);
   auto request = send(QString::fromLatin1("/auth/me"), {.cancel = cancel});
   co_return OrvantisUser::fromJson(co_await std::move(request));
 }
@@ -51,7 +51,7 @@ QCoro::Task<> OrvantisApi::logout() {
 }
 
 QCoro::Task<std::optional<QString>> OrvantisApi::requestEmailVerification(QString email, const CancelToken* cancel) {
-  beginAccountAttempt(cancel);
+  route_.beginAccountAttempt(cancel);
   const QString trimmed = email.trimmed();
   nlohmann::ordered_json body = nlohmann::ordered_json::object();
   if (!trimmed.isEmpty()) body["email"] = trimmed.toStdString();
@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QString>> OrvantisApi::requestEmailVerification(QStrin
 }
 
 QCoro::Task<> OrvantisApi::confirmEmailVerification(QString code, const CancelToken* cancel) {
-  beginAccountAttempt(cancel);
+  route_.beginAccountAttempt(cancel);
   nlohmann::ordered_json body = {{"code", code.trimmed().toStdString()}};
   auto request =
       send(QString::fromLatin1("/auth/email/confirm"),
@@ -71,7 +71,7 @@ QCoro::Task<> OrvantisApi::confirmEmailVerification(QString code, const CancelTo
 }
 
 QCoro::Task<> OrvantisApi::changeEmail(QString email, const CancelToken* cancel) {
-  beginAccountAttempt(cancel);
+  route_.beginAccountAttempt(cancel);
   nlohmann::ordered_json body = {{"email", email.trimmed().toStdString()}};
   auto request =
       send(QString::fromLatin1("/auth/email/change"),
@@ -80,7 +80,7 @@ QCoro::Task<> OrvantisApi::changeEmail(QString email, const CancelToken* cancel)
 }
 
 QCoro::Task<> OrvantisApi::requestPasswordRecovery(QString email, const CancelToken* cancel) {
-  beginAccountAttempt(cancel);
+  route_.beginAccountAttempt(cancel);
   nlohmann::ordered_json body = {{"email", email.toStdString()}};
   auto request =
       send(QString::fromLatin1("/auth/password-recovery/request"), {.method = "POST",
@@ -93,7 +93,7 @@ QCoro::Task<> OrvantisApi::requestPasswordRecovery(QString email, const CancelTo
 
 QCoro::Task<> OrvantisApi::confirmPasswordRecovery(QString email, QString code, QString newPassword,
                                                    const CancelToken* cancel) {
-  beginAccountAttempt(cancel);
+  route_.beginAccountAttempt(cancel);
   nlohmann::ordered_json body = {
       {"email", email.toStdString()}, {"code", code.toStdString()}, {"new_password", newPassword.toStdString()}};
   auto request =
@@ -108,10 +108,10 @@ QCoro::Task<> OrvantisApi::confirmPasswordRecovery(QString email, QString code, 
 QCoro::Task<bool> OrvantisApi::hasSavedAccountSession() {
   std::exception_ptr failure;
   try {
-    const QUrl direct = meUrlOf(directOrigin_);
+    const QUrl direct = meUrlOf(route_.directOrigin());
     auto onDirect = cookies_.hasAccountSession(direct);
     if (co_await std::move(onDirect)) co_return true;
-    const QUrl cdn = meUrlOf(cdnBase_);
+    const QUrl cdn = meUrlOf(route_.cdnBase());
     auto onCdn = cookies_.hasAccountSession(cdn);
     const bool found = co_await std::move(onCdn);
     co_return found;

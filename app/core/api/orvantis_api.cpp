@@ -1,5 +1,5 @@
-// The request primitive, the route between the primary host and the CDN,
-// and the renewal of the session on 401.
+// The request primitive over the route between the primary host and the
+// CDN, the session's rotation (sealed on the CDN) and sealed sign-in.
 
 #include "app/core/api/orvantis_api.h"
 
@@ -51,21 +51,20 @@ OrvantisApi::OrvantisApi(ApiSettings settings, SessionCookies& cookies, CdnFallb
       cookies_(cookies),
       transport_(std::make_unique<ApiTransport>([settings = settings_] { return settings.tls(); }, settings_.connectTimeout,
                                                 settings_.receiveTimeout)),
-      directOrigin_(settings_.primaryBase()),
-      cdnBase_(settings_.cdnBase()),
-      cdnWindow_(std::move(clock)) {}
+      route_(settings_.primaryBase(), settings_.cdnBase(), std::move(clock)),
+      renewal_([this](DiagnosticOperation operation) { return rotateSession(std::move(operation)); }) {}
 
 QCoro::Task<nlohmann::json> OrvantisApi::send(QString path, SendOptions options) {
-  co_await ensureSavedSessionRoute(options.cancel);
-  const std::uint64_t generation = sessionGeneration_;
+  co_await route_.ensureSavedSessionRoute(cookies_, options.cancel);
+  const std::uint64_t generation = renewal_.generation();
   const DiagnosticOperation operation = options.diagnosticOperation.value_or(DiagnosticOperation());
   options.diagnosticOperation = operation;
-  const bool viaCdn = onCdnRoute_;
+  const bool viaCdn = route_.onCdn();
   const DiagnosticRoute route = viaCdn ? DiagnosticRoute::cdn : DiagnosticRoute::direct;
   const DiagnosticAction action = diagnosticAction(path);
   const DiagnosticStage stage =
       path == QStringLiteral("/auth/refresh") ? DiagnosticStage::refresh : DiagnosticStage::request;
-  const QUrl url = urlOf(currentBase(), path);
+  const QUrl url = urlOf(route_.base(), path);
 
   std::optional<ApiExchange> exchange;
   std::exception_ptr failure;
@@ -97,18 +96,18 @@ QCoro::Task<nlohmann::json> OrvantisApi::send(QString path, SendOptions options)
     }
     if (!mapped) std::rethrow_exception(failure);
     const bool transportKind = isTransportKind(mapped->kind());
-    if (!viaCdn && transportKind) cdnWindow_.directFailed();
+    if (!viaCdn && transportKind) route_.directFailed();
     // A change the service may already have received is never sent twice.
     const bool repeatable = options.method == "GET" || unsent;
-    if (options.allowCdnFallbackOnTransportError && !onCdnRoute_ && transportKind && repeatable) {
-      switchToCdn();
+    if (options.allowCdnFallbackOnTransportError && !route_.onCdn() && transportKind && repeatable) {
+      route_.switchToCdn();
       co_return co_await send(path, options);
     }
     if (!transportKind) std::rethrow_exception(failure);
     throwWithCause(*mapped, failure);
   }
 
-  if (!viaCdn) cdnWindow_.clear();
+  if (!viaCdn) route_.directAnswered();
   const int status = exchange->status;
   const bool retry = status == 401 && options.retryOnUnauthorized && path != QStringLiteral("/auth/refresh");
   const DiagnosticCode code =
@@ -128,7 +127,7 @@ QCoro::Task<nlohmann::json> OrvantisApi::send(QString path, SendOptions options)
 
   bool renewed = false;
   if (retry) {
-    auto renewal = tryRefresh(options.cancel, generation, operation);
+    auto renewal = renewal_.renew(options.cancel, generation, operation);
     renewed = co_await std::move(renewal);
   }
   if (renewed) {
@@ -143,17 +142,17 @@ QCoro::Task<nlohmann::json> OrvantisApi::send(QString path, SendOptions options)
     }
     co_return body;
   }
-  if (status == 401 && onCdnRoute_) {
+  if (status == 401 && route_.onCdn()) {
     // A session that exists only for the primary host cannot be used here.
-    const LoadedCookies direct = co_await loadCookies(urlOf(directOrigin_, path));
+    const LoadedCookies direct = co_await loadCookies(urlOf(route_.directOrigin(), path));
     const LoadedCookies here = co_await loadCookies(url);
     if (!direct.header.isEmpty() && here.header.isEmpty()) {
-      returnToDirect_ = true;
+      route_.leaveCdnAtNextAttempt();
       throw OrvantisApiException(ApiErrorKind::routeUnavailable, "Session unavailable on fallback route");
     }
   }
-  const bool refusedOnCdn = status == 405 && onCdnRoute_;
-  if (refusedOnCdn) returnToDirect_ = true;
+  const bool refusedOnCdn = status == 405 && route_.onCdn();
+  if (refusedOnCdn) route_.leaveCdnAtNextAttempt();
   throw OrvantisApiException(refusedOnCdn ? ApiErrorKind::routeUnavailable : ApiErrorKind::server,
                              detailOf(body).value_or("HTTP " + std::to_string(status)), status);
 }
@@ -205,69 +204,6 @@ QCoro::Task<LoadedCookies> OrvantisApi::loadCookies(QUrl url) {
   throwStorageFailure(failure);
 }
 
-void OrvantisApi::beginAccountAttempt(const CancelToken* cancel) {
-  throwIfCancelled(cancel);
-  if (!returnToDirect_) return;
-  returnToDirect_ = false;
-  onCdnRoute_ = false;
-}
-
-void OrvantisApi::switchToCdn() {
-  if (onCdnRoute_) return;
-  onCdnRoute_ = true;
-  Diagnostics::current().record(DiagnosticSource::api, DiagnosticCode::started, {.stage = DiagnosticStage::request});
-}
-
-QCoro::Task<> OrvantisApi::ensureSavedSessionRoute(const CancelToken* cancel) {
-  throwIfCancelled(cancel);
-  if (savedRouteChecked_) co_return;
-  std::exception_ptr failure;
-  try {
-    std::function<QCoro::Task<>()> check = [this] { return restoreSavedSessionRoute(); };
-    co_await savedRouteCheck_.run(std::move(check));
-    savedRouteChecked_ = true;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  throwIfCancelled(cancel);
-  if (!failure) co_return;
-  // The next request checks again.
-  Diagnostics::current().record(DiagnosticSource::api, DiagnosticCode::failed,
-                                {.stage = DiagnosticStage::read, .error = failure});
-  throwStorageFailure(failure);
-}
-
-QCoro::Task<> OrvantisApi::restoreSavedSessionRoute() {
-  // Named locals: gcc 12 destroys temporaries inside a co_await expression twice.
-  if (onCdnRoute_) co_return;
-  const QUrl direct = meUrlOf(directOrigin_);
-  auto onDirect = cookies_.hasAccountSession(direct);
-  if (co_await std::move(onDirect)) co_return;
-  const QUrl cdn = meUrlOf(cdnBase_);
-  auto onCdn = cookies_.hasAccountSession(cdn);
-  if (co_await std::move(onCdn)) switchToCdn();
-}
-
-QCoro::Task<bool> OrvantisApi::tryRefresh(const CancelToken* cancel, std::uint64_t generation,
-                                           DiagnosticOperation operation) {
-  throwIfCancelled(cancel);
-  // Another request renewed the session after this one was sent.
-  if (generation != sessionGeneration_) co_return true;
-  // The rotation is shared by every request that met the 401: it runs under
-  // no caller's token (the transport's deadlines bound it), and each caller
-  // stops waiting on its own token.
-  std::function<QCoro::Task<>()> rotation = [this, operation] { return rotateInto(operation); };
-  if (!refreshInFlight_.running()) rotationStarter_ = cancel;
-  auto shared = refreshInFlight_.run(std::move(rotation));
-  co_await awaitUnlessCancelled(std::move(shared), cancel);
-  co_return rotationSucceeded_;
-}
-
-QCoro::Task<> OrvantisApi::rotateInto(DiagnosticOperation operation) {
-  auto rotating = rotateSession(std::move(operation));
-  rotationSucceeded_ = co_await std::move(rotating);
-}
-
 QCoro::Task<bool> OrvantisApi::rotateSession(DiagnosticOperation operation) {
   std::exception_ptr failure;
   try {
@@ -279,7 +215,7 @@ QCoro::Task<bool> OrvantisApi::rotateSession(DiagnosticOperation operation) {
     failure = std::current_exception();
   }
   // The CDN refuses the plain refresh: send it sealed.
-  if (failure && statusOf(failure) == 405 && onCdnRoute_) {
+  if (failure && statusOf(failure) == 405 && route_.onCdn()) {
     failure = nullptr;
     try {
       co_await sealedRefresh(operation);
@@ -287,11 +223,7 @@ QCoro::Task<bool> OrvantisApi::rotateSession(DiagnosticOperation operation) {
       failure = std::current_exception();
     }
   }
-  if (!failure) {
-    ++sessionGeneration_;
-    if (operationToken_ == nullptr || rotationStarter_ != operationToken_) ++foreignRotations_;
-    co_return true;
-  }
+  if (!failure) co_return true;
   // The session is gone.
   if (statusOf(failure) == 401) co_return false;
   std::rethrow_exception(failure);
@@ -301,7 +233,7 @@ QCoro::Task<> OrvantisApi::sealedRefresh(DiagnosticOperation operation) {
   std::optional<QString> refreshToken;
   std::exception_ptr failure;
   try {
-    const QUrl refreshUrl = urlOf(currentBase(), QString::fromLatin1("/auth/refresh"));
+    const QUrl refreshUrl = urlOf(route_.base(), QString::fromLatin1("/auth/refresh"));
     auto reading = cookies_.refreshTokenFor(refreshUrl);
     refreshToken = co_await std::move(reading);
   } catch (...) {
@@ -324,13 +256,13 @@ QCoro::Task<> OrvantisApi::sealedRefresh(DiagnosticOperation operation) {
   auto request = send(QString::fromLatin1("/sealed/") + QString::fromStdString(token),
                        {.retryOnUnauthorized = false, .diagnosticOperation = operation});
   co_await std::move(request);
-  returnToDirect_ = false;
+  route_.keepCdn();
 }
 
 QCoro::Task<nlohmann::json> OrvantisApi::plainOrSealedSignIn(std::string action, const CancelToken* cancel,
                                                              QString plainPath, nlohmann::ordered_json body) {
-  beginAccountAttempt(cancel);
-  if (!onCdnRoute_) {
+  route_.beginAccountAttempt(cancel);
+  if (!route_.onCdn()) {
     std::exception_ptr failure;
     try {
       auto plain = send(plainPath, {.method = "POST", .body = body, .retryOnUnauthorized = false, .cancel = cancel});
@@ -346,13 +278,13 @@ QCoro::Task<nlohmann::json> OrvantisApi::plainOrSealedSignIn(std::string action,
     } catch (...) {
     }
     if (!movesToCdn) std::rethrow_exception(failure);
-    switchToCdn();
+    route_.switchToCdn();
   }
   const std::string token = sealed::SealedRequest::sealTo(settings_.sealingPublicKey, action, body);
   auto sealedRequest = send(QString::fromLatin1("/sealed/") + QString::fromStdString(token),
                              {.retryOnUnauthorized = false, .cancel = cancel});
   nlohmann::json answer = co_await std::move(sealedRequest);
-  returnToDirect_ = false;
+  route_.keepCdn();
   co_return answer;
 }
 

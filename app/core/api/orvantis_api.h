@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/core/api/api_route.h"
 #include "app/core/api/api_settings.h"
 #include "app/core/api/api_transport.h"
 #include "app/core/api/cancel_token.h"
@@ -29,6 +30,7 @@
 #include "app/core/api/orvantis_user.h"
 #include "app/core/api/registration_form.h"
 #include "app/core/api/session_cookies.h"
+#include "app/core/api/session_renewal.h"
 #include "app/core/api/tester_state.h"
 #include "app/core/diagnostics/diagnostic_operation.h"
 #include "app/core/foundation/async_helpers.h"
@@ -100,10 +102,10 @@ class OrvantisApi {
   }
 
   // The primary host failed within the last 60 s and has not answered since.
-  bool preferCdnForDownloads() const { return cdnWindow_.preferCdn(); }
-  bool onCdnRoute() const { return onCdnRoute_; }
+  bool preferCdnForDownloads() const { return route_.preferCdnForDownloads(); }
+  bool onCdnRoute() const { return route_.onCdn(); }
   // Grows by one with every successful session rotation.
-  std::uint64_t sessionGeneration() const { return sessionGeneration_; }
+  std::uint64_t sessionGeneration() const { return renewal_.generation(); }
 
  private:
   // Callers start a request in a statement of its own and await it after:
@@ -127,30 +129,20 @@ class OrvantisApi {
   QCoro::Task<ApiExchange> exchangeWithCookies(QUrl url, const SendOptions& options);
   QCoro::Task<LoadedCookies> loadCookies(QUrl url);
 
-  void beginAccountAttempt(const CancelToken* cancel);
-  void switchToCdn();
-  QCoro::Task<> ensureSavedSessionRoute(const CancelToken* cancel);
-  QCoro::Task<> restoreSavedSessionRoute();
-  QCoro::Task<bool> tryRefresh(const CancelToken* cancel, std::uint64_t generation, DiagnosticOperation operation);
-  QCoro::Task<> rotateInto(DiagnosticOperation operation);
+  // The plain refresh, sealed where the CDN refuses it: true when rotated,
+  // false when the session is gone.
   QCoro::Task<bool> rotateSession(DiagnosticOperation operation);
   QCoro::Task<> sealedRefresh(DiagnosticOperation operation);
   // Plain sign-in or registration on the primary host, sealed on the CDN.
   QCoro::Task<nlohmann::json> plainOrSealedSignIn(std::string action, const CancelToken* cancel, QString plainPath,
                                                   nlohmann::ordered_json body);
 
-  QUrl currentBase() const { return onCdnRoute_ ? cdnBase_ : directOrigin_; }
-
   // The operation's requests carry its token; a session rotation started by
   // any other request while it runs is kept even when the operation fails.
   template <typename T>
   QCoro::Task<T> guarded(const CancelToken* cancel, std::function<QCoro::Task<T>()> action, bool rollback) {
-    std::function<bool()> rollbackOnFailure;
-    if (rollback) {
-      const std::uint64_t foreignAtStart = foreignRotations_;
-      rollbackOnFailure = [this, foreignAtStart] { return foreignRotations_ == foreignAtStart; };
-    }
-    operationToken_ = cancel;
+    std::function<bool()> noForeignRotation = renewal_.operationStarted(cancel);
+    std::function<bool()> rollbackOnFailure = rollback ? std::move(noForeignRotation) : nullptr;
     std::exception_ptr failure;
     auto result = std::make_shared<std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>>();
     try {
@@ -165,7 +157,7 @@ class OrvantisApi {
     } catch (...) {
       failure = std::current_exception();
     }
-    if (operationToken_ == cancel) operationToken_ = nullptr;
+    renewal_.operationEnded(cancel);
     if (failure) std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>) co_return std::move(**result);
   }
@@ -178,22 +170,8 @@ class OrvantisApi {
   ApiSettings settings_;
   SessionCookies& cookies_;
   std::unique_ptr<ApiTransport> transport_;
-  const QUrl directOrigin_;
-  const QUrl cdnBase_;
-  bool onCdnRoute_ = false;
-  CdnFallbackWindow cdnWindow_;
-  bool returnToDirect_ = false;
-  bool savedRouteChecked_ = false;
-  SingleFlight savedRouteCheck_;
-  SingleFlight refreshInFlight_;
-  bool rotationSucceeded_ = false;
-  std::uint64_t sessionGeneration_ = 0;
-  // The token of the running session operation, and of the request that
-  // started the running rotation.
-  const CancelToken* operationToken_ = nullptr;
-  const CancelToken* rotationStarter_ = nullptr;
-  // Rotations started outside the running session operation.
-  std::uint64_t foreignRotations_ = 0;
+  ApiRoute route_;
+  SessionRenewal renewal_;
 };
 
 }  // namespace orvantis::api
