@@ -61,14 +61,18 @@ QCoro::Task<> migrateSecrets(secrets::SecretContext& secrets, PreferencesStore& 
 
 QString buildSetting(std::string_view value) { return QString::fromUtf8(value.data(), int(value.size())); }
 
-// The connection against the service's hosts and check address of the build.
+// The connection against the service's hosts and check address of the build,
+// with the measurements and switches it works with.
 std::shared_ptr<vpn::VpnController> connectionOfTheBuild(ProviderScope& scope, secrets::SecretContext& secrets) {
+  auto& autoServer = scope.get<recovery::AutoServerController>();
+  auto& probeController = scope.provide(std::make_shared<probes::ProbeController>(
+      [&autoServer] { return autoServer.on(); }, scope.get<probes::MeasurementTelemetry>()));
   auto connection = std::make_shared<vpn::VpnController>(
       scope.provided<PreferencesStore>(), scope.provided<vpn::CorePlatform>(), vpn::VpnTimings{},
       catalogue::ServiceHosts{buildSetting(build_settings::kPrimaryApiHost), buildSetting(build_settings::kCdnHost)},
       &secrets,
       vpn::VpnCollaborators{&scope.get<recovery::AutoReconnectController>(),
-                            &scope.get<recovery::AutoServerController>(), &scope.get<probes::ProbeController>(),
+                            &autoServer, &probeController,
                             &scope.get<probes::MeasurementTelemetry>()});
   connection->setConnectivityCheckUrl(buildSetting(build_settings::kConnectivityCheckUrl));
   return connection;

@@ -4,12 +4,10 @@
 #include <set>
 
 #include "app/core/foundation/async_helpers.h"
-#include "app/core/foundation/provider_scope.h"
 #include "app/core/probes/measurement_telemetry.h"
 #include "app/core/probes/probe_result.h"
 #include "app/core/probes/probe_subject.h"
 #include "app/core/probes/quick_candidates.h"
-#include "app/core/recovery/auto_server_controller.h"
 
 namespace orvantis::probes {
 namespace {
@@ -32,10 +30,6 @@ std::vector<Candidate> candidatesOf(const std::vector<catalogue::ServerGroup>& g
 ProbeController::ProbeController(std::function<bool()> autoServerOn, MeasurementTelemetry& telemetry,
                                  ProbeTimings timings)
     : autoServerOn_(std::move(autoServerOn)), telemetry_(telemetry), timings_(timings) {}
-
-ProbeController::ProbeController(ProviderScope& scope)
-    : ProbeController([&autoServer = scope.get<recovery::AutoServerController>()] { return autoServer.on(); },
-                      scope.get<MeasurementTelemetry>()) {}
 
 void ProbeController::publish(ProbeState state) {
   if (state == state_) return;

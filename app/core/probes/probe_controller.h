@@ -15,10 +15,6 @@
 
 #include "app/core/probes/probe_state.h"
 
-namespace orvantis {
-class ProviderScope;
-}
-
 namespace orvantis::probes {
 
 class MeasurementTelemetry;
@@ -38,7 +34,6 @@ class ProbeController : public QObject {
  public:
   // `autoServerOn` tells whether automatic server choice is on.
   ProbeController(std::function<bool()> autoServerOn, MeasurementTelemetry& telemetry, ProbeTimings timings = {});
-  explicit ProbeController(ProviderScope& scope);
 
   // The connection controller binds itself once made, and unbinds when it goes.
   void bind(ProbeSubject* subject) { subject_ = subject; }
