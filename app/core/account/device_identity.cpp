@@ -24,16 +24,6 @@ QString installationId(PreferencesStore& preferences) {
   return made;
 }
 
-QByteArray operatingSystemName() {
-#ifdef Q_OS_WIN
-  return QByteArrayLiteral("Windows");
-#else
-  // The service knows the platform by this name; outside Windows say which one.
-  const QByteArray kernel = QSysInfo::kernelType().toUtf8();
-  return kernel.left(1).toUpper() + kernel.mid(1);
-#endif
-}
-
 // One line of UTF-8: a computer may be named in any script, and the service
 // shows the name as given. Only control characters cannot go in a header.
 QByteArray headerValue(const QString& text) {
@@ -55,7 +45,7 @@ HeaderList deviceIdentityHeaders(PreferencesStore& preferences, const platform::
   QByteArray modelValue = headerValue(model);
   if (modelValue.isEmpty()) modelValue = QByteArrayLiteral("unknown");
   return {{"x-hwid", installationId(preferences).toUtf8()},
-          {"x-device-os", operatingSystemName()},
+          {"x-device-os", device.platformName.toUtf8()},
           {"x-ver-os", versionValue},
           {"x-device-model", modelValue}};
 }

@@ -44,14 +44,4 @@ std::string safeBuild(std::string_view build) {
   return std::string(isSafeBuild(build) ? build : kUnknownIdentity);
 }
 
-std::string_view buildPlatform() {
-#if defined(_WIN32)
-  return "windows";
-#elif defined(__linux__)
-  return "linux";
-#else
-  return kUnknownIdentity;
-#endif
-}
-
 }  // namespace orvantis

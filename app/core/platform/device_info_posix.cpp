@@ -24,6 +24,8 @@ DeviceInfo deviceInfo() {
   DeviceInfo device = distributionOf(firstReadable({"/etc/os-release", "/usr/lib/os-release"}));
   device.computerName = releaseFileValue(firstReadable({"/etc/machine-info"}), "PRETTY_HOSTNAME");
   if (device.computerName.isEmpty()) device.computerName = QSysInfo::machineHostName();
+  const QString kernel = QSysInfo::kernelType();
+  device.platformName = kernel.left(1).toUpper() + kernel.mid(1);
   return device;
 }
 

@@ -35,7 +35,7 @@ DeviceInfo deviceInfo() {
   }
   QString display = version.value(QStringLiteral("DisplayVersion")).toString();
   if (display.isEmpty()) display = version.value(QStringLiteral("ReleaseId")).toString();
-  return {product, display, computerName()};
+  return {product, display, computerName(), QStringLiteral("Windows")};
 }
 
 }  // namespace orvantis::platform

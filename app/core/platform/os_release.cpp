@@ -32,8 +32,8 @@ QString releaseFileValue(const QByteArray& contents, const char* key) {
 
 DeviceInfo distributionOf(const QByteArray& osRelease) {
   const QString pretty = releaseFileValue(osRelease, "PRETTY_NAME");
-  if (!pretty.isEmpty()) return {pretty, {}, {}};
-  return {releaseFileValue(osRelease, "NAME"), releaseFileValue(osRelease, "VERSION_ID"), {}};
+  if (!pretty.isEmpty()) return {pretty, {}, {}, {}};
+  return {releaseFileValue(osRelease, "NAME"), releaseFileValue(osRelease, "VERSION_ID"), {}, {}};
 }
 
 }  // namespace orvantis::platform

@@ -23,6 +23,7 @@ struct DeviceInfo {
   QString productName;     // the operating system's name ("Windows 11 Pro", "Debian GNU/Linux 12 (bookworm)")
   QString displayVersion;  // its version as people know it ("23H2"); empty when the name says it
   QString computerName;    // as its owner named it, any script
+  QString platformName;    // the platform as the service knows it: "Windows", "Linux"
 };
 
 Folders standardFolders();

@@ -8,6 +8,9 @@
 
 namespace orvantis::probes {
 
+// The core program's file name on this system.
+QString coreProgramName();
+
 // `xray` (`xray.exe` on Windows) in `applicationFolder`, else in its "xray"
 // subfolder; none when neither exists.
 std::optional<QString> findProbeCore(const QString& applicationFolder);

@@ -9,24 +9,13 @@
 #include <algorithm>
 #include <set>
 
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-
-#include <csignal>
-#endif
+#include "app/core/probes/probe_core_process.h"
 
 namespace orvantis::probes {
 namespace {
 
 using namespace std::chrono_literals;
 
-// On POSIX a polite stop lets the core remove the files it made; Windows
-// console programs have no such signal, so they are killed at once.
-#ifdef Q_OS_WIN
-constexpr bool kPoliteStop = false;
-#else
-constexpr bool kPoliteStop = true;
-#endif
 constexpr auto kPoliteStopWait = 1000ms;
 constexpr auto kKillWait = 2000ms;
 constexpr auto kStartWait = 5000ms;
@@ -42,17 +31,6 @@ void endAllAtQuit() {
   connected = true;
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &endAllProbeCores);
 }
-
-#ifdef Q_OS_LINUX
-// The core ends with the application even when it crashes: a polite signal,
-// so the core can remove the files it made.
-void endWithThisProcess(QProcess& process) {
-  process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-}
-#else
-// Windows needs a job object for this; until it has one, a crash there leaves the core running.
-void endWithThisProcess(QProcess&) {}
-#endif
 
 bool writePrivateFile(const QString& path, const QByteArray& content) {
   QFile file(path);
@@ -99,7 +77,7 @@ QCoro::Task<bool> ProbeCore::start(const QString& corePath) {
 
 QCoro::Task<> ProbeCore::end() {
   auto processWaits = qCoro(process_);  // named: gcc 12 ends awaited temporaries too early
-  if (running() && kPoliteStop) {
+  if (running() && kPoliteStopExists) {
     process_.terminate();
     co_await processWaits.waitForFinished(kPoliteStopWait);
   }
@@ -112,7 +90,7 @@ QCoro::Task<> ProbeCore::end() {
 }
 
 void ProbeCore::endNow() {
-  if (running() && kPoliteStop) {
+  if (running() && kPoliteStopExists) {
     process_.terminate();
     process_.waitForFinished(static_cast<int>(kPoliteStopWait.count()));
   }

@@ -24,7 +24,8 @@ account::SubscriptionDownload::Setup downloadSetup(const api::ApiSettings& setti
           .hosts = hosts,
           .localServiceHosts = security::localServiceHosts(hosts, settings.primaryHost),
           .identity = account::deviceIdentityHeaders(
-              preferences, {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), {}, QString::fromUtf8(kSuiteComputerName)}),
+              preferences, {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), {}, QString::fromUtf8(kSuiteComputerName),
+                            QStringLiteral("Linux")}),
           .importable = [servers](const QString& text) {
             return catalogue::canImportSubscription(text.toStdString(), servers);
           },

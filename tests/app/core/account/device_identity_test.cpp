@@ -54,13 +54,16 @@ TEST(DeviceIdentity, NamesTheSystemAndTheComputerAsGiven) {
     const char* version;
     const char* model;
   } cases[] = {
-      {{QStringLiteral("Windows 11 Pro"), QStringLiteral("23H2"), QStringLiteral("DESKTOP-7Q2")},
+      {{QStringLiteral("Windows 11 Pro"), QStringLiteral("23H2"), QStringLiteral("DESKTOP-7Q2"),
+        QStringLiteral("Windows")},
        "Windows 11 Pro 23H2", "DESKTOP-7Q2"},
-      {{QStringLiteral("Debian GNU/Linux 12 (bookworm)"), QString(), QStringLiteral("Kühlschrank-PC")},
+      {{QStringLiteral("Debian GNU/Linux 12 (bookworm)"), QString(), QStringLiteral("Kühlschrank-PC"),
+        QStringLiteral("Linux")},
        "Debian GNU/Linux 12 (bookworm)", "Kühlschrank-PC"},
-      {{QStringLiteral("Fedora Linux"), QStringLiteral("40"), QStringLiteral("Рабочий ноутбук")}, "Fedora Linux 40",
-       "Рабочий ноутбук"},
-      {{QStringLiteral("Windows 10 Home"), QStringLiteral("22H2"), QStringLiteral("Anna's\r\nPC\t")},
+      {{QStringLiteral("Fedora Linux"), QStringLiteral("40"), QStringLiteral("Рабочий ноутбук"), QStringLiteral("Linux")},
+       "Fedora Linux 40", "Рабочий ноутбук"},
+      {{QStringLiteral("Windows 10 Home"), QStringLiteral("22H2"), QStringLiteral("Anna's\r\nPC\t"),
+        QStringLiteral("Windows")},
        "Windows 10 Home 22H2", "Anna's PC"},
   };
   QTemporaryDir folder;
@@ -69,6 +72,7 @@ TEST(DeviceIdentity, NamesTheSystemAndTheComputerAsGiven) {
     const HeaderList headers = deviceIdentityHeaders(preferences, testCase.device);
     EXPECT_EQ(QString::fromUtf8(headerOf(headers, "x-ver-os")), QString::fromUtf8(testCase.version));
     EXPECT_EQ(QString::fromUtf8(headerOf(headers, "x-device-model")), QString::fromUtf8(testCase.model));
+    EXPECT_EQ(headerOf(headers, "x-device-os"), testCase.device.platformName.toUtf8());
   }
 }
 

@@ -17,6 +17,7 @@ TEST(PlatformServices, ReportThePackageAndTheDevice) {
   const DeviceInfo device = deviceInfo();
   EXPECT_FALSE(device.productName.isEmpty());
   EXPECT_FALSE(device.computerName.isEmpty());
+  EXPECT_EQ(device.platformName, QStringLiteral("Linux"));
   const Folders folders = standardFolders();
   EXPECT_FALSE(folders.temporary.isEmpty());
   EXPECT_FALSE(folders.applicationSupport.isEmpty());

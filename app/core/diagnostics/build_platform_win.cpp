@@ -1,0 +1,7 @@
+#include "app/core/diagnostics/diagnostic_identity.h"
+
+namespace orvantis {
+
+std::string_view buildPlatform() { return "windows"; }
+
+}  // namespace orvantis
