@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/frame/plugin_services.h"
+#include "plugin/services/plugin_services.h"
 
 namespace orvantis::engine {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "plugin/frame/plugin_services.h"
+#include "plugin/services/plugin_services.h"
 
 namespace orvantis::engine {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/frame/plugin_services.h"
+#include "plugin/services/plugin_services.h"
 #include "plugin/platform/loopback_connection.h"
 
 namespace orvantis::engine {

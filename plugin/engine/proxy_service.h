@@ -24,7 +24,7 @@
 #include "plugin/engine/core_counters.h"
 #include "plugin/engine/proxy_config.h"
 #include "plugin/engine/system_proxy_guard.h"
-#include "plugin/frame/plugin_services.h"
+#include "plugin/services/plugin_services.h"
 #include "plugin/platform/files.h"
 #include "plugin/platform/process.h"
 

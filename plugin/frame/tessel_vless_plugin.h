@@ -22,7 +22,7 @@
 #include "channel/status_event.h"
 #include "plugin/frame/joined_threads.h"
 #include "plugin/frame/owned_workers.h"
-#include "plugin/frame/plugin_services.h"
+#include "plugin/services/plugin_services.h"
 #include "plugin/frame/registrar.h"
 #include "plugin/frame/ui_dispatcher.h"
 

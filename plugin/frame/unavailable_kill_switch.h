@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "plugin/frame/plugin_services.h"
+#include "plugin/services/plugin_services.h"
 
 namespace orvantis {
 

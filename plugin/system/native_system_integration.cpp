@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "plugin/system/autostart.h"
-#include "plugin/system/elevation.h"
-#include "plugin/system/secret_store.h"
+#include "plugin/platform/autostart.h"
+#include "plugin/platform/elevation.h"
+#include "plugin/platform/secret_store.h"
 
 namespace orvantis {
 namespace {

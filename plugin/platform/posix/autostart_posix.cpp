@@ -1,4 +1,4 @@
-#include "plugin/system/autostart.h"
+#include "plugin/platform/autostart.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "plugin/system/persistent_flags.h"
+#include "plugin/platform/persistent_flags.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "plugin/system/elevation.h"
+#include "plugin/platform/elevation.h"
 
 #include <windows.h>
 #include <objbase.h>

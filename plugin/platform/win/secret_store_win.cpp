@@ -1,4 +1,4 @@
-#include "plugin/system/secret_store.h"
+#include "plugin/platform/secret_store.h"
 
 #include <windows.h>
 #include <wincrypt.h>

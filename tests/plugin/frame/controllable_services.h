@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/frame/plugin_services.h"
+#include "plugin/services/plugin_services.h"
 
 namespace orvantis::testing {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "plugin/system/autostart.h"
+#include "plugin/platform/autostart.h"
 #include "tests/plugin/system/diagnostics_records.h"
 #include "tests/plugin/system/log_files.h"
 #include "tests/plugin/system/scoped_environment.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "plugin/system/autostart.h"
+#include "plugin/platform/autostart.h"
 #include "tests/plugin/system/diagnostics_records.h"
 
 // A program of its own: nothing else may report before this test does.

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "plugin/system/secret_store.h"
+#include "plugin/platform/secret_store.h"
 #include "tests/plugin/system/log_files.h"
 #include "tests/plugin/system/scoped_environment.h"
 #include "tests/support/child_process_posix.h"

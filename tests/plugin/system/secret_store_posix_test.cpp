@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plugin/system/native_system_integration.h"
-#include "plugin/system/secret_store.h"
+#include "plugin/platform/secret_store.h"
 
 // These run in the private keyring that with_secret_service.sh starts.
 

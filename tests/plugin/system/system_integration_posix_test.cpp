@@ -9,9 +9,9 @@
 
 #include "plugin/platform/posix/desktop_entry.h"
 #include "plugin/platform/posix/elevated_launch.h"
-#include "plugin/system/autostart.h"
+#include "plugin/platform/autostart.h"
 #include "plugin/system/native_system_integration.h"
-#include "plugin/system/persistent_flags.h"
+#include "plugin/platform/persistent_flags.h"
 #include "tests/plugin/system/log_files.h"
 #include "tests/plugin/system/scoped_environment.h"
 

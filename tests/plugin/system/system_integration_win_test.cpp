@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "plugin/platform/win/secure_storage.h"
-#include "plugin/system/autostart.h"
-#include "plugin/system/elevation.h"
+#include "plugin/platform/autostart.h"
+#include "plugin/platform/elevation.h"
 #include "plugin/system/native_system_integration.h"
-#include "plugin/system/persistent_flags.h"
-#include "plugin/system/secret_store.h"
+#include "plugin/platform/persistent_flags.h"
+#include "plugin/platform/secret_store.h"
 
 // These use the real registry and DPAPI of the test prefix. The fixed keys
 // the plugin uses (the Run value, the Secrets key) are removed after each test.

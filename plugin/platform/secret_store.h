@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "plugin/frame/plugin_services.h"
+#include "plugin/services/plugin_services.h"
 
 namespace orvantis::system {
 
