@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/core/share_links/base64.h"
+#include "app/core/base64/base64.h"
 #include "app/core/share_links/subscription_parser.h"
 #include "bench/figures.h"
 
@@ -105,7 +105,7 @@ int main() {
   const double jsonMs = MillisecondsPerRound([&] { return nlohmann::json::parse(json).size(); }, strings);
   orvantis::bench::printBesideFloor("parse 1000 links", linksMs, "the same bytes as a JSON array, nlohmann", jsonMs,
                                     orvantis::bench::Goal::atMost(20.0));
-  Measure("1000 links in Base64", orvantis::links::EncodeBase64(links));
+  Measure("1000 links in Base64", orvantis::base64::encode(links, orvantis::base64::Alphabet::standard, orvantis::base64::Padding::with));
   Measure("1000 YAML proxies", ProxyList(1000));
   Measure("1000 JSON configs", ConfigArray(1000));
   return 0;

@@ -58,7 +58,7 @@ function(orvantis_dev_service_keys state_dir)
     try_run(keys_run keys_compiled ${CMAKE_BINARY_DIR}/dev-service-keys
       SOURCES
         ${PROJECT_SOURCE_DIR}/cmake/dev_service_keys.cpp
-        ${PROJECT_SOURCE_DIR}/tools/devservice/base64url.cpp
+        ${PROJECT_SOURCE_DIR}/app/core/base64/base64.cpp
         ${PROJECT_SOURCE_DIR}/tools/devservice/key_material.cpp
         ${PROJECT_SOURCE_DIR}/tools/devservice/private_file.cpp
       CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${PROJECT_SOURCE_DIR}"

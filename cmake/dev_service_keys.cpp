@@ -10,11 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tools/devservice/base64url.h"
+#include "app/core/base64/base64.h"
 #include "tools/devservice/key_material.h"
 #include "tools/devservice/private_file.h"
 
 namespace devservice = orvantis::devservice;
+namespace base64 = orvantis::base64;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,7 +28,7 @@ std::string keptPublicKey(const fs::path& file, const std::string& type) {
     key = devservice::generateKey(type);
     devservice::writePrivateFile(file, devservice::privateKeyPem(key.get()));
   }
-  return devservice::encodeBase64Url(devservice::rawPublicKey(key.get()));
+  return base64::encode(devservice::rawPublicKey(key.get()), base64::Alphabet::urlSafe, base64::Padding::without);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <memory>
 
-#include "tools/devservice/base64url.h"
+#include "app/core/base64/base64.h"
 #include "tools/devservice/command_line.h"
 #include "tools/devservice/http_listener.h"
 #include "tools/devservice/key_material.h"
@@ -21,6 +21,7 @@
 #include "tools/devservice/time_text.h"
 
 namespace devservice = orvantis::devservice;
+namespace base64 = orvantis::base64;
 using devservice::HostRole;
 
 namespace {
@@ -61,7 +62,7 @@ QSslConfiguration serverTls(const devservice::ServiceKeys& keys) {
 std::string randomToken() {
   std::vector<std::uint8_t> bytes(24);
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) throw std::runtime_error("no randomness");
-  return devservice::encodeBase64Url(bytes);
+  return base64::encode(bytes, base64::Alphabet::urlSafe, base64::Padding::without);
 }
 
 int run(const devservice::CommandLine& line) {
@@ -129,10 +130,10 @@ int run(const devservice::CommandLine& line) {
       {"profiles", state.authorities.at(HostRole::profiles)},
       {"control", state.authorities.at(HostRole::control)},
       {"ca", keys.caCertificate.string()},
-      {"sealing_public_key", devservice::encodeBase64Url(devservice::rawPublicKey(keys.sealing.get()))},
+      {"sealing_public_key", base64::encode(devservice::rawPublicKey(keys.sealing.get()), base64::Alphabet::urlSafe, base64::Padding::without)},
       {"update_keys",
-       {{"primary", devservice::encodeBase64Url(devservice::rawPublicKey(keys.updatePrimary.get()))},
-        {"rescue", devservice::encodeBase64Url(devservice::rawPublicKey(keys.updateRescue.get()))}}},
+       {{"primary", base64::encode(devservice::rawPublicKey(keys.updatePrimary.get()), base64::Alphabet::urlSafe, base64::Padding::without)},
+        {"rescue", base64::encode(devservice::rawPublicKey(keys.updateRescue.get()), base64::Alphabet::urlSafe, base64::Padding::without)}}},
       {"control_token", state.controlToken}};
   std::cout << ready.dump() << std::endl;
   return QCoreApplication::exec();

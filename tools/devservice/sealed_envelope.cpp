@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/devservice/base64url.h"
+#include "app/core/base64/base64.h"
 
 namespace orvantis::devservice {
 namespace {
@@ -73,7 +73,7 @@ std::optional<std::string> decrypt(const std::array<std::uint8_t, 32>& key, cons
 }  // namespace
 
 std::optional<std::string> openSealedToken(std::string_view token, EVP_PKEY* servicePrivateKey) {
-  const auto bytes = decodeBase64Url(token);
+  const auto bytes = base64::decodeUrlStrict(token, base64::Padding::without);
   if (!bytes || bytes->size() < kPublicKeySize + kNonceSize + kTagSize) return std::nullopt;
   const std::uint8_t* ephemeral = bytes->data();
   const std::uint8_t* nonce = ephemeral + kPublicKeySize;

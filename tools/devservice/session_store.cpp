@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tools/devservice/base64url.h"
+#include "app/core/base64/base64.h"
 
 namespace orvantis::devservice {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 std::string randomToken() {
   std::vector<std::uint8_t> bytes(32);
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) throw std::runtime_error("no randomness");
-  return encodeBase64Url(bytes);
+  return base64::encode(bytes, base64::Alphabet::urlSafe, base64::Padding::without);
 }
 
 }  // namespace

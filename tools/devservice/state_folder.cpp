@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/devservice/base64url.h"
+#include "app/core/base64/base64.h"
 #include "tools/devservice/certificates.h"
 #include "tools/devservice/key_material.h"
 #include "tools/devservice/private_file.h"
@@ -48,10 +48,10 @@ ServiceKeys prepareStateFolder(const fs::path& folder, const std::vector<std::st
   keys.updateRescue = keptKey(folder / "update-rescue-key.pem", "ED25519");
 
   const nlohmann::ordered_json publicKeys = {
-      {"sealing_public_key", encodeBase64Url(rawPublicKey(keys.sealing.get()))},
+      {"sealing_public_key", base64::encode(rawPublicKey(keys.sealing.get()), base64::Alphabet::urlSafe, base64::Padding::without)},
       {"update_keys",
-       {{"primary", encodeBase64Url(rawPublicKey(keys.updatePrimary.get()))},
-        {"rescue", encodeBase64Url(rawPublicKey(keys.updateRescue.get()))}}},
+       {{"primary", base64::encode(rawPublicKey(keys.updatePrimary.get()), base64::Alphabet::urlSafe, base64::Padding::without)},
+        {"rescue", base64::encode(rawPublicKey(keys.updateRescue.get()), base64::Alphabet::urlSafe, base64::Padding::without)}}},
       {"ca", keys.caCertificate.string()}};
   writePrivateFile(folder / "public-keys.json", publicKeys.dump(2) + "\n");
   return keys;

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tools/devservice/base64url.h"
+#include "app/core/base64/base64.h"
 
 namespace orvantis::devservice {
 namespace {
@@ -58,7 +58,7 @@ std::optional<std::string> signedUpdateManifest(const ServiceState& state) {
     manifest["windows"] = entry;
   }
   EVP_PKEY* key = manifest["keyId"] == "rescue" ? state.keys.updateRescue.get() : state.keys.updatePrimary.get();
-  manifest["signature"] = encodeBase64Url(signEd25519(key, canonicalJson(manifest)));
+  manifest["signature"] = base64::encode(signEd25519(key, canonicalJson(manifest)), base64::Alphabet::urlSafe, base64::Padding::without);
   return manifest.dump();
 }
 

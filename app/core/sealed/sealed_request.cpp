@@ -7,7 +7,7 @@
 #include <span>
 
 #include "app/core/build_settings/build_settings.h"
-#include "app/core/sealed/base64url.h"
+#include "app/core/base64/base64.h"
 #include "app/core/sealed/envelope.h"
 #include "app/core/sealed/sealed_payload.h"
 #include "app/core/sealed/sealing_error.h"
@@ -44,7 +44,7 @@ std::string SealedRequest::refresh(std::string_view refreshToken) {
 
 std::string SealedRequest::sealTo(std::string_view servicePublicKey, std::string_view action,
                                   const nlohmann::ordered_json& body) {
-  const auto serviceKey = decodeBase64Url(padded(servicePublicKey));
+  const auto serviceKey = base64::decodeUrlStrict(servicePublicKey, base64::Padding::without);
   if (!serviceKey || serviceKey->size() != kX25519KeySize) {
     throw SealingError("the service key is not 32 bytes of unpadded base64url");
   }
@@ -57,7 +57,7 @@ std::string SealedRequest::sealTo(std::string_view servicePublicKey, std::string
       sealEnvelope(std::span<const std::uint8_t, kX25519KeySize>(serviceKey->data(), kX25519KeySize),
                    std::span<const std::uint8_t, kX25519KeySize>(ephemeralPrivate.data(), kX25519KeySize),
                    std::span<const std::uint8_t, kGcmNonceSize>(nonce.data(), kGcmNonceSize), plaintext);
-  return unpadded(encodeBase64Url(envelope));
+  return base64::encode(envelope, base64::Alphabet::urlSafe, base64::Padding::without);
 }
 
 std::string SealedRequest::nonceHex() {
@@ -68,18 +68,6 @@ std::string SealedRequest::nonceHex() {
     text += kDigits[byte & 0x0F];
   }
   return text;
-}
-
-std::string SealedRequest::padded(std::string_view servicePublicKey) {
-  return std::string(servicePublicKey) + "=";
-}
-
-std::string SealedRequest::unpadded(std::string_view text) {
-  std::string stripped;
-  for (const char c : text) {
-    if (c != '=') stripped += c;
-  }
-  return stripped;
 }
 
 std::vector<std::uint8_t> SealedRequest::randomBytes(std::size_t count) {

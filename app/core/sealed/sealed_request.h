@@ -29,10 +29,6 @@ class SealedRequest {
 
   // 12 secure-random bytes as 24 lower-case hexadecimal digits.
   static std::string nonceHex();
-  // The service key text with its one padding character restored.
-  static std::string padded(std::string_view servicePublicKey);
-  // `text` with every "=" removed.
-  static std::string unpadded(std::string_view text);
 
  private:
   // The process-wide secure random source (OpenSSL's DRBG).

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/core/share_links/base64.h"
+#include "app/core/base64/base64.h"
 #include "app/core/share_links/percent_encoding.h"
 #include "app/core/share_links/stream_names.h"
 
@@ -73,7 +73,7 @@ std::string VmessLink(const ServerProfile& p) {
   object["sni"] = s.sni;
   object["alpn"] = JoinAlpn(s.alpn);
   object["fp"] = s.fingerprint;
-  return "vmess://" + EncodeBase64(object.dump());
+  return "vmess://" + base64::encode(object.dump(), base64::Alphabet::standard, base64::Padding::with);
 }
 
 }  // namespace
@@ -91,12 +91,12 @@ std::string CanonicalLink(const ServerProfile& p) {
       AddStream(query, p.stream);
       return "trojan://" + PercentEncode(p.password) + "@" + HostPort(p) + query.text() + Fragment(p);
     case Protocol::kShadowsocks:
-      return "ss://" + EncodeBase64Url(p.method + ":" + p.password) + "@" + HostPort(p) + Fragment(p);
+      return "ss://" + base64::encode(p.method + ":" + p.password, base64::Alphabet::urlSafe, base64::Padding::without) + "@" + HostPort(p) + Fragment(p);
     case Protocol::kHysteria2:
       query.Add("sni", p.stream.sni).Add("alpn", JoinAlpn(p.stream.alpn));
       return "hysteria2://" + PercentEncode(p.password) + "@" + HostPort(p) + query.text() + Fragment(p);
     case Protocol::kSocks: {
-      const std::string user = p.user.empty() ? "" : EncodeBase64Url(p.user + ":" + p.password) + "@";
+      const std::string user = p.user.empty() ? "" : base64::encode(p.user + ":" + p.password, base64::Alphabet::urlSafe, base64::Padding::without) + "@";
       return "socks://" + user + HostPort(p) + Fragment(p);
     }
   }

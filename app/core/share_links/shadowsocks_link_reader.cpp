@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/core/share_links/base64.h"
+#include "app/core/base64/base64.h"
 #include "app/core/share_links/percent_encoding.h"
 #include "app/core/share_links/scheme_readers.h"
 #include "app/core/share_links/text_rules.h"
@@ -26,7 +26,7 @@ std::optional<ServerProfile> ReadSip002(std::string_view link) {
   if (!uri || !uri->query.Get("plugin").empty()) return std::nullopt;
   ServerProfile profile;
   const std::string userinfo = PercentDecode(uri->userinfo);
-  const auto decoded = DecodeBase64(userinfo);
+  const auto decoded = base64::decodeLenient(userinfo);
   const std::string_view credentials =
       decoded && decoded->find(':') != std::string::npos ? std::string_view(*decoded) : std::string_view(userinfo);
   if (!SplitMethodAndPassword(credentials, profile)) return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<ServerProfile> ReadLegacy(std::string_view body, std::string_view 
     return std::nullopt;
   }
   const std::string_view encoded = body.substr(0, std::min(question, body.find('/')));
-  const auto decoded = DecodeBase64(encoded);
+  const auto decoded = base64::decodeLenient(encoded);
   if (!decoded) return std::nullopt;
   // The password may hold '@' and ':'; the server part follows the last '@'.
   const auto at = decoded->rfind('@');

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/core/share_links/base64.h"
+#include "app/core/base64/base64.h"
 #include "app/core/share_links/canonical_link.h"
 #include "app/core/share_links/core_config_builder.h"
 #include "app/core/share_links/core_config_reader.h"
@@ -84,7 +84,7 @@ std::vector<ShareLinkEntry> ParseSubscription(std::string_view text) {
   std::vector<ShareLinkEntry> entries = ReadDocument(text);
   // Not readable as it is: perhaps the whole text is Base64 of a document.
   if (entries.empty()) {
-    if (const auto decoded = DecodeBase64(text)) entries = ReadDocument(*decoded);
+    if (const auto decoded = base64::decodeLenient(text)) entries = ReadDocument(*decoded);
   }
   if (entries.empty()) throw SubscriptionFormatError(SubscriptionFormatError::Reason::kUnsupported);
   return entries;

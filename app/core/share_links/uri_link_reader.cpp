@@ -2,7 +2,7 @@
 // hysteria2://auth@host:port?..., socks://[Base64(user:pass)|user:pass@]host:port.
 // Parameters that would weaken TLS (allowInsecure, insecure) are never read.
 
-#include "app/core/share_links/base64.h"
+#include "app/core/base64/base64.h"
 #include "app/core/share_links/percent_encoding.h"
 #include "app/core/share_links/scheme_readers.h"
 #include "app/core/share_links/stream_names.h"
@@ -44,7 +44,7 @@ bool ReadSocksUser(std::string_view userinfo, ServerProfile& profile) {
   if (userinfo.empty()) return true;
   std::string plain = PercentDecode(userinfo);
   if (plain.find(':') == std::string::npos) {
-    auto decoded = DecodeBase64(plain);
+    auto decoded = base64::decodeLenient(plain);
     if (!decoded || decoded->find(':') == std::string::npos) return false;
     plain = std::move(*decoded);
   }

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/core/share_links/base64.h"
+#include "app/core/base64/base64.h"
 #include "app/core/share_links/scheme_readers.h"
 #include "app/core/share_links/stream_names.h"
 #include "app/core/share_links/text_rules.h"
@@ -27,7 +27,7 @@ std::string TextOf(const Json& object, const char* key) {
 std::optional<ServerProfile> ReadVmessLink(std::string_view link) {
   std::string_view payload = link.substr(link.find("://") + 3);
   payload = payload.substr(0, payload.find('#'));
-  const auto decoded = DecodeBase64(payload);
+  const auto decoded = base64::decodeLenient(payload);
   if (!decoded) return std::nullopt;
   const Json object = Json::parse(*decoded, nullptr, false);
   if (!object.is_object()) return std::nullopt;

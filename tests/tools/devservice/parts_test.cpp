@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/tools/devservice/test_sealer.h"
-#include "tools/devservice/base64url.h"
+#include "app/core/base64/base64.h"
 #include "tools/devservice/fault_plan.h"
 #include "tools/devservice/http_request_parser.h"
 #include "tools/devservice/key_material.h"
@@ -85,7 +85,7 @@ TEST(HttpRequestParser, RefusesMalformedRequestsWithTheirStatus) {
 class SealedEnvelope : public ::testing::Test {
  protected:
   PkeyPtr serviceKey = generateKey("X25519");
-  std::string publicKey = encodeBase64Url(rawPublicKey(serviceKey.get()));
+  std::string publicKey = base64::encode(rawPublicKey(serviceKey.get()), base64::Alphabet::urlSafe, base64::Padding::without);
 };
 
 TEST_F(SealedEnvelope, OpensWhatTheClientSealerSealed) {
@@ -114,7 +114,7 @@ TEST_F(SealedEnvelope, RefusesAlteredTruncatedOrForeignTokens) {
       {"shorter than the frame", token.substr(0, 70)},
       {"padding added", token + "="},
       {"standard alphabet", token + "+/"},
-      {"sealed to another key", testing::sealForService(encodeBase64Url(rawPublicKey(otherKey.get())), "{}")},
+      {"sealed to another key", testing::sealForService(base64::encode(rawPublicKey(otherKey.get()), base64::Alphabet::urlSafe, base64::Padding::without), "{}")},
   };
   for (const auto& [name, altered] : cases) EXPECT_FALSE(openSealedToken(altered, serviceKey.get())) << name;
 }

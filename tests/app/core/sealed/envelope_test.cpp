@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/sealed/base64url.h"
+#include "app/core/base64/base64.h"
 #include "app/core/sealed/sealed_request.h"
 #include "app/core/sealed/sealing_error.h"
 #include "tests/app/core/sealed/kat_vectors.h"
@@ -31,7 +31,7 @@ class EnvelopeKnownAnswer : public ::testing::TestWithParam<KnownAnswer> {};
 TEST_P(EnvelopeKnownAnswer, MatchesTheIndependentlyComputedToken) {
   const std::vector<std::uint8_t> envelope = sealFixed(testing::kServicePublic, GetParam().plaintext);
 
-  EXPECT_EQ(SealedRequest::unpadded(encodeBase64Url(envelope)), GetParam().token);
+  EXPECT_EQ(base64::encode(envelope, base64::Alphabet::urlSafe, base64::Padding::without), GetParam().token);
   ASSERT_EQ(envelope.size(), 60 + GetParam().plaintext.size());
   EXPECT_EQ(std::vector<std::uint8_t>(envelope.begin(), envelope.begin() + 32), testing::kEphemeralPublic);
   EXPECT_EQ(std::vector<std::uint8_t>(envelope.begin() + 32, envelope.begin() + 44), testing::kNonce);
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Tokens, EnvelopeKnownAnswer,
                                            KnownAnswer{"", testing::kEmptyToken}));
 
 TEST(Envelope, TheServiceKeyTextDecodesToTheRfcKey) {
-  const auto key = decodeBase64Url(SealedRequest::padded(testing::kServicePublicText));
+  const auto key = base64::decodeUrlStrict(testing::kServicePublicText, base64::Padding::without);
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(*key, testing::kServicePublic);
 }

@@ -8,11 +8,10 @@
 #include <regex>
 #include <set>
 
-#include "app/core/sealed/base64url.h"
 #include "app/core/sealed/sealed_request.h"
 #include "app/core/sealed/sealing_error.h"
 #include "tests/app/core/sealed/kat_vectors.h"
-#include "tools/devservice/base64url.h"
+#include "app/core/base64/base64.h"
 #include "tools/devservice/key_material.h"
 #include "tools/devservice/private_file.h"
 #include "tools/devservice/sealed_envelope.h"
@@ -27,13 +26,11 @@ std::int64_t now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string publicText(EVP_PKEY* key) { return devservice::encodeBase64Url(devservice::rawPublicKey(key)); }
+std::string publicText(EVP_PKEY* key) { return base64::encode(devservice::rawPublicKey(key), base64::Alphabet::urlSafe, base64::Padding::without); }
 
 // The token's bytes; the envelope's layout is E[32] | nonce[12] | sealed text | tag[16].
 std::vector<std::uint8_t> tokenBytes(const std::string& token) {
-  std::string padded = token;
-  padded.append((4 - token.size() % 4) % 4, '=');
-  return decodeBase64Url(padded).value_or(std::vector<std::uint8_t>{});
+  return base64::decodeUrlStrict(token, base64::Padding::without).value_or(std::vector<std::uint8_t>{});
 }
 
 class SealedOpen : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/share_links/base64.h"
+#include "app/core/base64/base64.h"
 #include "app/core/share_links/subscription_parser.h"
 #include "tests/app/core/share_links/config_shape.h"
 
@@ -81,7 +81,7 @@ TEST(Robustness, MutatedInputsFailCleanlyOrKeepTheShape) {
   int accepted = 0;
   for (int round = 0; round < 4000; ++round) {
     std::string text = Mutate(kSeeds[round % kSeeds.size()], random);
-    if (round % 7 == 0) text = EncodeBase64(text);
+    if (round % 7 == 0) text = base64::encode(text, base64::Alphabet::standard, base64::Padding::with);
     if (round % 11 == 0) text += "\n" + Mutate(kSeeds[(round + 3) % kSeeds.size()], random);
     try {
       for (const ShareLinkEntry& entry : ParseSubscription(text)) {

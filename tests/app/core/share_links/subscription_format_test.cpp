@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/share_links/base64.h"
+#include "app/core/base64/base64.h"
 #include "app/core/share_links/subscription_parser.h"
 #include "tests/app/core/share_links/config_shape.h"
 
@@ -68,7 +68,7 @@ std::string WrappedEvery(std::size_t width, const std::string& text, const std::
 }
 
 TEST(Subscription, LinkListInEveryBase64Wrapping) {
-  const std::string standard = EncodeBase64(Joined("\n"));
+  const std::string standard = base64::encode(Joined("\n"), base64::Alphabet::standard, base64::Padding::with);
   ASSERT_NE(standard.find_first_of("+/"), std::string::npos);
   ASSERT_NE(standard.back(), 'A');
   const std::vector<std::pair<const char*, std::string>> variants = {
@@ -77,7 +77,7 @@ TEST(Subscription, LinkListInEveryBase64Wrapping) {
       {"URL-safe, unpadded", UrlSafe(standard)},
       {"76-column lines", WrappedEvery(76, standard, "\n")},
       {"CRLF lines, URL-safe", WrappedEvery(64, UrlSafe(standard), "\r\n")},
-      {"Base64 of CRLF text", EncodeBase64(Joined("\r\n"))},
+      {"Base64 of CRLF text", base64::encode(Joined("\r\n"), base64::Alphabet::standard, base64::Padding::with)},
       {"surrounded by spaces", "  " + standard + " \n"},
   };
   for (const auto& [name, text] : variants) {
@@ -108,7 +108,7 @@ TEST(Subscription, FailuresCarryTheFixedMessages) {
       {"proxies:\n  - {type: wireguard, server: a.example, port: 1}\n", "subscription is invalid or unsupported"},
       {"proxies: [unclosed\n", "subscription is invalid or unsupported"},
       {"vless://only-a-bad-line\nss://nope", "subscription is invalid or unsupported"},
-      {EncodeBase64("nothing useful here"), "subscription is invalid or unsupported"},
+      {base64::encode("nothing useful here", base64::Alphabet::standard, base64::Padding::with), "subscription is invalid or unsupported"},
       {std::string("\x00\x01\xff\xfe", 4), "subscription is invalid or unsupported"},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(ExpectFailure(text), message) << text;
@@ -303,8 +303,8 @@ TEST(Subscription, YamlAndJsonEntriesKeepTheirLinkAcrossRefreshes) {
 }
 
 TEST(Subscription, Base64OfAYamlOrJsonDocumentIsRead) {
-  EXPECT_EQ(UrlsOf(ParseSubscription(EncodeBase64(kProxyList))), UrlsOf(ParseSubscription(kProxyList)));
-  EXPECT_EQ(UrlsOf(ParseSubscription(EncodeBase64(kVlessRealityConfig))),
+  EXPECT_EQ(UrlsOf(ParseSubscription(base64::encode(kProxyList, base64::Alphabet::standard, base64::Padding::with))), UrlsOf(ParseSubscription(kProxyList)));
+  EXPECT_EQ(UrlsOf(ParseSubscription(base64::encode(kVlessRealityConfig, base64::Alphabet::standard, base64::Padding::with))),
             UrlsOf(ParseSubscription(kVlessRealityConfig)));
 }
 

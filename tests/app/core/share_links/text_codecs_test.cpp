@@ -1,40 +1,16 @@
-// The text codecs under the readers: Base64 in both alphabets, percent
-// escapes, and the clean-text rule every field must pass.
+// The text codecs under the readers: percent escapes, and the clean-text
+// rule every field must pass.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "app/core/share_links/base64.h"
 #include "app/core/share_links/percent_encoding.h"
 #include "app/core/share_links/text_rules.h"
 
 namespace orvantis::links {
 namespace {
-
-TEST(Base64, DecodesBothAlphabetsWithOrWithoutPadding) {
-  const std::string bytes("\xfb\xff\xbf\x00 ok", 7);
-  const std::vector<std::string> forms = {"+/+/ACBvaw==", "-_-_ACBvaw==", "-_-_ACBvaw", "+/-_\r\nAC Bv\taw= ="};
-  for (const std::string& form : forms) EXPECT_EQ(DecodeBase64(form), bytes) << form;
-  EXPECT_EQ(EncodeBase64(bytes), "+/+/ACBvaw==");
-  EXPECT_EQ(EncodeBase64Url(bytes), "-_-_ACBvaw");
-}
-
-TEST(Base64, RefusesWhatNoEncoderWrites) {
-  for (const char* text : {"QQ=A", "Q", "QUJDR", "QQ===", "QUJD=", "QU:J", "QU*J", "=QUJD"}) {
-    EXPECT_EQ(DecodeBase64(text), std::nullopt) << text;
-  }
-}
-
-TEST(Base64, RoundTripsEveryLength) {
-  std::string bytes;
-  for (int length = 0; length < 64; ++length) {
-    EXPECT_EQ(DecodeBase64(EncodeBase64(bytes)), bytes);
-    EXPECT_EQ(DecodeBase64(EncodeBase64Url(bytes)), bytes);
-    bytes.push_back(static_cast<char>(length * 37 + 200));
-  }
-}
 
 TEST(PercentEncoding, DecodesEscapesAndLeavesTheRest) {
   const std::vector<std::pair<const char*, std::string>> cases = {
