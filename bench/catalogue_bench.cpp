@@ -16,7 +16,7 @@ namespace {
 
 using namespace orvantis::catalogue;
 
-const ServiceHosts kHosts{.primary = QStringLiteral("api.orvantis.test"), .cdn = QStringLiteral("cdn.orvantis.test")};
+const orvantis::ServiceHosts kHosts{.primary = QStringLiteral("api.orvantis.test"), .cdn = QStringLiteral("cdn.orvantis.test")};
 
 // 1000 servers over 50 places, five kinds per place, four same-named
 // servers of each kind; generation tells apart the credentials of two

@@ -13,7 +13,7 @@ namespace {
 account::SubscriptionDownload::Setup downloadSetup(const AccountSetup& setup, PreferencesStore& preferences,
                                                    api::OrvantisApi& api) {
   // The same hosts the VPN controller's catalogue leaves out servers by.
-  const catalogue::ServiceHosts servers{setup.settings.primaryHost, setup.settings.cdnHost};
+  const ServiceHosts servers{.primary = setup.settings.primaryHost, .cdn = setup.settings.cdnHost};
   return {.settings = setup.settings,
           .hosts = setup.hosts,
           .localServiceHosts = security::localServiceHosts(setup.hosts, setup.settings.primaryHost),
@@ -28,7 +28,7 @@ account::SubscriptionDownload::Setup downloadSetup(const AccountSetup& setup, Pr
 
 AccountSetup AccountSetup::fromBuildSettings() {
   return {.settings = api::ApiSettings::fromBuildSettings(),
-          .hosts = security::builtInServiceHosts(),
+          .hosts = builtInServiceHosts(),
           .cookieFolder = platform::standardFolders().applicationSupport + QStringLiteral("/orvantis-session")};
 }
 

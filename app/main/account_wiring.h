@@ -15,7 +15,7 @@
 #include "app/core/cookies/persistent_cookie_jar.h"
 #include "app/core/cookies/secure_cookie_storage.h"
 #include "app/core/cookies/session_cookie_manager.h"
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 
 class BootstrapGate;
 
@@ -27,7 +27,7 @@ namespace orvantis::shell {
 
 struct AccountSetup {
   api::ApiSettings settings;
-  security::ServiceHosts hosts;
+  ServiceHosts hosts;
   // The legacy plain cookie store's folder.
   QString cookieFolder;
 

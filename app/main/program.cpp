@@ -69,7 +69,7 @@ std::shared_ptr<vpn::VpnController> connectionOfTheBuild(ProviderScope& scope, s
       [&autoServer] { return autoServer.on(); }, scope.get<probes::MeasurementTelemetry>()));
   auto connection = std::make_shared<vpn::VpnController>(
       scope.provided<PreferencesStore>(), scope.provided<vpn::CorePlatform>(), vpn::VpnTimings{},
-      catalogue::ServiceHosts{buildSetting(build_settings::kPrimaryApiHost), buildSetting(build_settings::kCdnHost)},
+      builtInServiceHosts(),
       &secrets,
       vpn::VpnCollaborators{&scope.get<recovery::AutoReconnectController>(),
                             &autoServer, &probeController,

@@ -4,7 +4,7 @@ namespace orvantis::shell {
 
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
                            vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
-                           recovery::StoredSwitch& autoReconnect, const security::ServiceHosts& hosts, bool russian)
+                           recovery::StoredSwitch& autoReconnect, const ServiceHosts& hosts, bool russian)
     : gate(bootstrap),
       navigation(accountController, russian),
       home(vpn, russian),

@@ -15,7 +15,7 @@ namespace orvantis::shell {
 struct ShellScreens {
   ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, vpn::VpnController& vpn,
                recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
-               const security::ServiceHosts& hosts, bool russian);
+               const ServiceHosts& hosts, bool russian);
 
   // For Main.qml.
   QVariantMap windowProperties();

@@ -9,17 +9,17 @@
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/secrets/secrets.h"
-#include "app/core/security_boundaries/redaction.h"
+#include "app/core/foundation/redaction.h"
 #include "app/core/vpn/vpn_controller.h"
 
 namespace orvantis::account {
 namespace {
 
-QString screenMessage(const std::exception_ptr& failure, const security::ServiceHosts& hosts) {
+QString screenMessage(const std::exception_ptr& failure, const ServiceHosts& hosts) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& error) {
-    return security::redactSensitive(QString::fromUtf8(error.what()), hosts);
+    return redactSensitive(QString::fromUtf8(error.what()), hosts);
   } catch (...) {
     return QStringLiteral("unknown error");
   }

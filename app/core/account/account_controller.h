@@ -21,7 +21,7 @@
 #include "app/core/account/subscription_download.h"
 #include "app/core/api/orvantis_api.h"
 #include "app/core/foundation/serial_chain.h"
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 
 namespace orvantis {
 class PreferencesStore;
@@ -42,7 +42,7 @@ struct AccountServices {
   secrets::SecretContext& secrets;
   SubscriptionDownload& downloads;
   GroupStartupProfileGate& startupGate;
-  security::ServiceHosts hosts = security::builtInServiceHosts();
+  ServiceHosts hosts = builtInServiceHosts();
 };
 
 class AccountController : public QObject {

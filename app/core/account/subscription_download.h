@@ -15,7 +15,7 @@
 #include "app/core/api/api_transport.h"
 #include "app/core/api/cancel_token.h"
 #include "app/core/api/cdn_fallback_window.h"
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 
 namespace orvantis::api {
 class OrvantisApi;
@@ -29,7 +29,7 @@ class SubscriptionDownload {
  public:
   struct Setup {
     api::ApiSettings settings;  // trust; the time-outs of downloads are fixed
-    security::ServiceHosts hosts;
+    ServiceHosts hosts;
     // Host names a link may name although local (security::localServiceHosts).
     QStringList localServiceHosts;
     HeaderList identity;

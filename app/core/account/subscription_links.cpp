@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "app/core/foundation/debug_log.h"
-#include "app/core/security_boundaries/redaction.h"
+#include "app/core/foundation/redaction.h"
 #include "app/core/security_boundaries/url_policy.h"
 
 namespace orvantis::account {
@@ -17,7 +17,7 @@ bool hasWebScheme(const QString& text) {
 
 }  // namespace
 
-std::optional<QString> normalizeSubscriptionInput(const QString& text, const security::ServiceHosts& hosts) {
+std::optional<QString> normalizeSubscriptionInput(const QString& text, const ServiceHosts& hosts) {
   static const QRegularExpression bareCode(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
   const QString input = text.trimmed();
   if (input.isEmpty()) return std::nullopt;
@@ -29,11 +29,11 @@ std::optional<QString> normalizeSubscriptionInput(const QString& text, const sec
   if (security::UrlPolicy::subscription(link, hosts)) return link;
   const QUrl parsed(link);
   debugLine(QStringLiteral("subscription link on a foreign host refused: ") +
-            security::redactSensitive(parsed.host(), hosts));
+            redactSensitive(parsed.host(), hosts));
   return std::nullopt;
 }
 
-std::optional<QString> subscriptionViaCdn(const QString& link, const security::ServiceHosts& hosts) {
+std::optional<QString> subscriptionViaCdn(const QString& link, const ServiceHosts& hosts) {
   const QUrl url(link, QUrl::StrictMode);
   if (!url.isValid() || url.scheme().toLower() != QLatin1String("https")) return std::nullopt;
   if (!authorityMatches(url, hosts.subscription) || !url.userInfo().isEmpty()) return std::nullopt;

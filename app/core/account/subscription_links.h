@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 
 namespace orvantis::account {
 
@@ -14,12 +14,12 @@ namespace orvantis::account {
 // the subscription host; anything else must be a link the subscription URL
 // policy accepts (the scheme may be left out). None for anything else.
 std::optional<QString> normalizeSubscriptionInput(const QString& text,
-                                                  const security::ServiceHosts& hosts = security::builtInServiceHosts());
+                                                  const ServiceHosts& hosts = builtInServiceHosts());
 
 // For a link on the subscription host: the same code under "/sub/" on the
 // CDN host. The host is compared as parsed, never as a text prefix.
 std::optional<QString> subscriptionViaCdn(const QString& link,
-                                          const security::ServiceHosts& hosts = security::builtInServiceHosts());
+                                          const ServiceHosts& hosts = builtInServiceHosts());
 
 // Whether `url` is on `authority` (host, or host:port), without case.
 bool authorityMatches(const QUrl& url, const QString& authority);

@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "app/core/catalogue/server_option.h"
+#include "app/core/foundation/service_hosts.h"
 #include "app/core/share_links/share_link_entry.h"
 
 namespace orvantis::catalogue {
 
-// The service's own hosts as the build settings give them ("host",
-// "host:port" or "[v6]:port"); only the host counts, compared without case.
-struct ServiceHosts {
-  QString primary;
-  QString cdn;
-};
-
+// Of the hosts only the primary and the CDN count, compared by host alone and
+// without case.
+//
 // The entries in order, without those on the CDN host, those labelled XHTTP
 // (no core we run carries it) and the experimental ones (a name starting
 // with "опыт").

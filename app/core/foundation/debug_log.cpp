@@ -1,12 +1,12 @@
 #include "app/core/foundation/debug_log.h"
 
-#include "app/core/security_boundaries/redaction.h"
+#include "app/core/foundation/redaction.h"
 
 Q_LOGGING_CATEGORY(orvantisDebug, "orvantis.debug", QtInfoMsg)
 
 namespace orvantis {
 
 // Developer lines quote links, answers and errors: never their secrets.
-void debugLine(const QString& text) { qCDebug(orvantisDebug).noquote() << security::redactSensitive(text); }
+void debugLine(const QString& text) { qCDebug(orvantisDebug).noquote() << redactSensitive(text); }
 
 }  // namespace orvantis

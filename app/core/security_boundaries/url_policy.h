@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 
 namespace orvantis::security {
 

@@ -16,7 +16,7 @@ constexpr char kSelectedPathKey[] = "orvantis.server.selectedPath";
 
 }  // namespace
 
-ServerCatalogue::ServerCatalogue(PreferencesStore& preferences, catalogue::ServiceHosts hosts,
+ServerCatalogue::ServerCatalogue(PreferencesStore& preferences, ServiceHosts hosts,
                                  secrets::SecretContext* secrets)
     : preferences_(preferences), hosts_(std::move(hosts)), secrets_(secrets) {}
 

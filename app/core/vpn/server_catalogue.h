@@ -32,7 +32,7 @@ class ServerCatalogue : public QObject {
 
  public:
   // Without `secrets` the subscription lives for the run only.
-  ServerCatalogue(PreferencesStore& preferences, catalogue::ServiceHosts hosts, secrets::SecretContext* secrets);
+  ServerCatalogue(PreferencesStore& preferences, ServiceHosts hosts, secrets::SecretContext* secrets);
 
   // The remembered selection and the stored subscription, once at start. An
   // unreadable store is not an empty one: nothing is rewritten.
@@ -74,7 +74,7 @@ class ServerCatalogue : public QObject {
   QCoro::Task<> keep(QString text);
 
   PreferencesStore& preferences_;
-  catalogue::ServiceHosts hosts_;
+  ServiceHosts hosts_;
   secrets::SecretContext* secrets_;
   catalogue::CatalogueState state_;
   std::vector<catalogue::ServerGroup> groups_;

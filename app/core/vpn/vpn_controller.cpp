@@ -25,7 +25,7 @@ constexpr char kTunnelUnavailableCode[] = "TUNNEL_UNAVAILABLE";
 }  // namespace
 
 VpnController::VpnController(PreferencesStore& preferences, CorePlatform& platform, VpnTimings timings,
-                             catalogue::ServiceHosts hosts, secrets::SecretContext* secrets,
+                             ServiceHosts hosts, secrets::SecretContext* secrets,
                              VpnCollaborators collaborators)
     : preferences_(preferences),
       platform_(platform),

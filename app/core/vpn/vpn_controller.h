@@ -84,7 +84,7 @@ class VpnController : public QObject, public probes::ProbeSubject, private Recov
  public:
   // Without `secrets` the subscription lives for the run only.
   VpnController(PreferencesStore& preferences, CorePlatform& platform, VpnTimings timings = {},
-                catalogue::ServiceHosts hosts = {}, secrets::SecretContext* secrets = nullptr,
+                ServiceHosts hosts = {}, secrets::SecretContext* secrets = nullptr,
                 VpnCollaborators collaborators = {});
   ~VpnController() override;
 

@@ -1,12 +1,12 @@
 #include "app/core/vpn/vpn_snapshot.h"
 
-#include "app/core/security_boundaries/redaction.h"
+#include "app/core/foundation/redaction.h"
 
 namespace orvantis::vpn {
 
 QString errorMessage(VpnError error, const std::optional<QString>& detail, bool russian) {
   // The core's and the plugin's words may quote a configuration: never its secrets.
-  const QString extra = security::redactSensitive(detail.value_or(QString()));
+  const QString extra = redactSensitive(detail.value_or(QString()));
   switch (error) {
     case VpnError::noServerSelected:
       return russian ? QStringLiteral("Сначала выберите сервер") : QStringLiteral("Choose a server first");

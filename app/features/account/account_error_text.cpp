@@ -1,7 +1,7 @@
 #include "app/features/account/account_error_text.h"
 
 #include "app/core/api/api_error.h"
-#include "app/core/security_boundaries/redaction.h"
+#include "app/core/foundation/redaction.h"
 #include "app/features/account/words.h"
 
 namespace orvantis::account_screens {
@@ -54,7 +54,7 @@ QString textFor(const std::exception_ptr& failure, const QString& fallbackText, 
 
 QString accountErrorText(const std::exception_ptr& failure, const QString& fallbackText, const QString& domain,
                          bool russian) {
-  return security::redactSensitive(textFor(failure, fallbackText, domain, russian));
+  return redactSensitive(textFor(failure, fallbackText, domain, russian));
 }
 
 }  // namespace orvantis::account_screens

@@ -12,7 +12,7 @@ static_assert(int(AccountScreenController::Card::SignedOut) == int(CardKind::sig
 static_assert(int(AccountScreenController::Card::SessionUnreadable) == int(CardKind::sessionUnreadable));
 
 AccountScreenController::AccountScreenController(account::AccountController& account, vpn::VpnController& vpn,
-                                                 security::ServiceHosts hosts, bool russian, QObject* parent)
+                                                 ServiceHosts hosts, bool russian, QObject* parent)
     : QObject(parent), account_(account), vpn_(vpn), hosts_(std::move(hosts)), russian_(russian) {
   connect(&account_, &account::AccountController::changed, this, &AccountScreenController::update);
   // The by-link card counts the servers the VPN controller holds now.

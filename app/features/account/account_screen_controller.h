@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 #include "app/features/account/account_card.h"
 
 namespace orvantis::account {
@@ -34,7 +34,7 @@ class AccountScreenController : public QObject {
   enum class Card { Loading, SignedIn, ByLink, Unreachable, SignedOut, SessionUnreadable };
   Q_ENUM(Card)
 
-  AccountScreenController(account::AccountController& account, vpn::VpnController& vpn, security::ServiceHosts hosts,
+  AccountScreenController(account::AccountController& account, vpn::VpnController& vpn, ServiceHosts hosts,
                           bool russian, QObject* parent = nullptr);
 
   Card card() const { return static_cast<Card>(card_.kind); }
@@ -44,7 +44,7 @@ class AccountScreenController : public QObject {
   bool russian() const { return russian_; }
 
   account::AccountController& account() { return account_; }
-  const security::ServiceHosts& hosts() const { return hosts_; }
+  const ServiceHosts& hosts() const { return hosts_; }
 
   Q_INVOKABLE void refresh();
   Q_INVOKABLE void signOut();
@@ -59,7 +59,7 @@ class AccountScreenController : public QObject {
 
   account::AccountController& account_;
   vpn::VpnController& vpn_;
-  security::ServiceHosts hosts_;
+  ServiceHosts hosts_;
   bool russian_;
   AccountCard card_;
 };

@@ -53,7 +53,7 @@ std::optional<QString> legalRefusal(const SignInChoices& c, bool ru) {
                "Примите условия сервиса и ознакомьтесь с политикой обработки данных.");
 }
 
-std::optional<QString> fieldRefusal(const SignInChoices& c, const SignInFields& f, const security::ServiceHosts& hosts,
+std::optional<QString> fieldRefusal(const SignInChoices& c, const SignInFields& f, const ServiceHosts& hosts,
                                     bool ru) {
   if (c.linkMode) {
     if (account::normalizeSubscriptionInput(f.link, hosts)) return std::nullopt;

@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 
 namespace orvantis::account_screens {
 
@@ -35,6 +35,6 @@ std::optional<QString> legalRefusal(const SignInChoices& choices, bool russian);
 
 // The text that refuses the fields as typed; none when they may be sent.
 std::optional<QString> fieldRefusal(const SignInChoices& choices, const SignInFields& fields,
-                                    const security::ServiceHosts& hosts, bool russian);
+                                    const ServiceHosts& hosts, bool russian);
 
 }  // namespace orvantis::account_screens

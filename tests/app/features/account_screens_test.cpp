@@ -16,8 +16,7 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace orvantis::account_screens {
 namespace {
 
-const security::ServiceHosts kHosts{QStringLiteral("sub.example.test"), QStringLiteral("cdn.example.test"),
-                                    QStringLiteral("example.test")};
+const ServiceHosts kHosts{.cdn = QStringLiteral("cdn.example.test"), .subscription = QStringLiteral("sub.example.test"), .siteDomain = QStringLiteral("example.test")};
 
 struct RefusalCase {
   const char* what;

@@ -285,7 +285,7 @@ TEST_F(DevServiceRoutes, UpdateManifestVerifiesAsTheClientReadsIt) {
   // The site's domain of a real build is not the API host: the installer must
   // be on a host the client's update policy takes whatever the site is.
   const std::string cdn = url("cdn", "").substr(std::string("https://").size());
-  const security::ServiceHosts hosts{{}, QString::fromStdString(cdn), QStringLiteral("site.orvantis.test")};
+  const ServiceHosts hosts{.cdn = QString::fromStdString(cdn), .siteDomain = QStringLiteral("site.orvantis.test")};
   for (const char* host : {"primary", "cdn"}) {
     const HttpResult answer = client_->send("GET", url(host, "/updates.json"));
     ASSERT_EQ(answer.status, 200) << host;

@@ -47,7 +47,7 @@ AccountRun& AccountTest::start() {
 
 api::ApiSettings AccountTest::settings() const { return apiSettingsOf(*service_, std::chrono::milliseconds(3000)); }
 
-security::ServiceHosts AccountTest::hosts() const { return serviceHostsOf(*service_); }
+ServiceHosts AccountTest::hosts() const { return serviceHostsOf(*service_); }
 
 QString AccountTest::subscriptionLink(const char* code) const {
   return QStringLiteral("https://") + hosts().subscription + QLatin1Char('/') + QString::fromLatin1(code);

@@ -29,7 +29,7 @@ class AccountTest : public ::testing::Test {
   void stop() { run_.reset(); }
 
   api::ApiSettings settings() const;
-  security::ServiceHosts hosts() const;
+  ServiceHosts hosts() const;
   QString subscriptionLink(const char* code = kDemoCode) const;
 
   void setFaults(const std::string& faults);

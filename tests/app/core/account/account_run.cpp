@@ -11,14 +11,14 @@ namespace {
 // One device for every run: the plan counts devices by this id.
 constexpr const char* kSuiteHwid = "c3VpdGUtZGV2aWNlLWlkMA";
 
-catalogue::ServiceHosts catalogueHosts(const api::ApiSettings& settings) {
+ServiceHosts catalogueHosts(const api::ApiSettings& settings) {
   return {settings.primaryHost, settings.cdnHost};
 }
 
 account::SubscriptionDownload::Setup downloadSetup(const api::ApiSettings& settings,
-                                                   const security::ServiceHosts& hosts, PreferencesStore& preferences,
+                                                   const ServiceHosts& hosts, PreferencesStore& preferences,
                                                    api::OrvantisApi& api, std::chrono::milliseconds* now) {
-  const catalogue::ServiceHosts servers = catalogueHosts(settings);
+  const ServiceHosts servers = catalogueHosts(settings);
   preferences.setString(QString::fromLatin1(account::kHwidPreference), QString::fromLatin1(kSuiteHwid));
   return {.settings = settings,
           .hosts = hosts,
@@ -39,7 +39,7 @@ AccountFiles AccountFiles::in(const QString& folder) {
   return {folder + QStringLiteral("/preferences.json"), folder + QStringLiteral("/cookies")};
 }
 
-AccountRun::AccountRun(const api::ApiSettings& settings, const security::ServiceHosts& hosts,
+AccountRun::AccountRun(const api::ApiSettings& settings, const ServiceHosts& hosts,
                        secrets::SecretContext& secrets, const AccountFiles& files, std::chrono::milliseconds* now)
     : preferences(files.preferences),
       cookieStorage(secrets, files.cookieFolder),

@@ -18,7 +18,7 @@
 #include "app/core/cookies/secure_cookie_storage.h"
 #include "app/core/cookies/session_cookie_manager.h"
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 #include "app/core/secrets/secret_context.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "tests/app/core/vpn/scripted_core_platform.h"
@@ -42,7 +42,7 @@ struct AccountFiles {
 
 struct AccountRun {
   // `now` is the clock of the API's CDN window and of the downloads.
-  AccountRun(const api::ApiSettings& settings, const security::ServiceHosts& hosts, secrets::SecretContext& secrets,
+  AccountRun(const api::ApiSettings& settings, const ServiceHosts& hosts, secrets::SecretContext& secrets,
              const AccountFiles& files, std::chrono::milliseconds* now);
   ~AccountRun();
 

@@ -9,10 +9,8 @@
 namespace orvantis::account {
 namespace {
 
-const security::ServiceHosts kHosts{QStringLiteral("sub.orvantis.test"), QStringLiteral("cdn.orvantis.test"),
-                                    QStringLiteral("orvantis.test")};
-const security::ServiceHosts kDevHosts{QStringLiteral("127.0.0.1:47444"), QStringLiteral("127.0.0.2:47443"),
-                                       QStringLiteral("127.0.0.1:47443")};
+const ServiceHosts kHosts{.cdn = QStringLiteral("cdn.orvantis.test"), .subscription = QStringLiteral("sub.orvantis.test"), .siteDomain = QStringLiteral("orvantis.test")};
+const ServiceHosts kDevHosts{.cdn = QStringLiteral("127.0.0.2:47443"), .subscription = QStringLiteral("127.0.0.1:47444"), .siteDomain = QStringLiteral("127.0.0.1:47443")};
 
 TEST(SubscriptionInput, NormalisesCodesAndOwnLinksOnly) {
   struct Case {

@@ -21,8 +21,8 @@ api::ApiSettings apiSettingsOf(const DevServiceProcess& service, std::chrono::mi
   return settings;
 }
 
-security::ServiceHosts serviceHostsOf(const DevServiceProcess& service) {
-  return {hostOf(service, "subscription"), hostOf(service, "cdn"), QStringLiteral("orvantis.test")};
+ServiceHosts serviceHostsOf(const DevServiceProcess& service) {
+  return {.cdn = hostOf(service, "cdn"), .subscription = hostOf(service, "subscription"), .siteDomain = QStringLiteral("orvantis.test")};
 }
 
 }  // namespace orvantis::testing

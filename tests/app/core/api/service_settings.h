@@ -5,13 +5,13 @@
 #include <chrono>
 
 #include "app/core/api/api_settings.h"
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 #include "tests/tools/devservice/devservice_process.h"
 
 namespace orvantis::testing {
 
 api::ApiSettings apiSettingsOf(const DevServiceProcess& service,
                                std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
-security::ServiceHosts serviceHostsOf(const DevServiceProcess& service);
+ServiceHosts serviceHostsOf(const DevServiceProcess& service);
 
 }  // namespace orvantis::testing

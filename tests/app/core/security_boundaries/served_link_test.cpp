@@ -54,8 +54,7 @@ TEST(ServedLink, AnyHttpsHostButNoLocalAddress) {
 }
 
 TEST(ServedLink, TheDevBuildTrustsItsOwnHostNamesWithoutPorts) {
-  const ServiceHosts hosts{QStringLiteral("127.0.0.1:47444"), QStringLiteral("127.0.0.2:47443"),
-                           QStringLiteral("Site.Example")};
+  const ServiceHosts hosts{.cdn = QStringLiteral("127.0.0.2:47443"), .subscription = QStringLiteral("127.0.0.1:47444"), .siteDomain = QStringLiteral("Site.Example")};
   EXPECT_EQ(localServiceHosts(hosts, QStringLiteral("127.0.0.1:47443")),
             (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"), QStringLiteral("site.example")}));
 }

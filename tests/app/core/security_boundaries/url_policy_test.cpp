@@ -8,8 +8,8 @@
 namespace orvantis::security {
 namespace {
 
-const ServiceHosts kHosts{"sub.orvantis.example", "cdn.orvantis.example", "orvantis.example"};
-const ServiceHosts kDevHosts{"127.0.0.1:47444", "127.0.0.2:47443", "127.0.0.1:47443"};
+const ServiceHosts kHosts{.cdn = "cdn.orvantis.example", .subscription = "sub.orvantis.example", .siteDomain = "orvantis.example"};
+const ServiceHosts kDevHosts{.cdn = "127.0.0.2:47443", .subscription = "127.0.0.1:47444", .siteDomain = "127.0.0.1:47443"};
 
 struct LinkCase {
   const char* link;

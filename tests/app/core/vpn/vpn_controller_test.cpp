@@ -277,7 +277,7 @@ TEST_F(VpnControllerTest, TheSubscriptionIsKeptProtectedAndComesBackAfterARestar
   secrets::StorageHealth health;
   secrets::SecretContext secrets{store, health};
   auto make = [&] {
-    controller = std::make_unique<VpnController>(*preferences, platform, Fast(), catalogue::ServiceHosts{},
+    controller = std::make_unique<VpnController>(*preferences, platform, Fast(), ServiceHosts{},
                                                  &secrets);
     QCoro::waitFor(controller->ready());
   };
@@ -314,7 +314,7 @@ TEST_F(VpnControllerTest, AutoconnectAtStartWaitsForTheAccountToApproveTheStored
   secrets::SecretContext secrets{store, health};
   const QString text = kAmsterdam + '\n' + kBerlin;
   const QString digest = QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
-  controller = std::make_unique<VpnController>(*preferences, platform, Fast(), catalogue::ServiceHosts{}, &secrets);
+  controller = std::make_unique<VpnController>(*preferences, platform, Fast(), ServiceHosts{}, &secrets);
   QCoro::waitFor(controller->ready());
   controller->setSubscription(text);
   QCoro::waitFor(controller->subscriptionStored());
@@ -330,7 +330,7 @@ TEST_F(VpnControllerTest, AutoconnectAtStartWaitsForTheAccountToApproveTheStored
                         Case{"this text approved", digest, true}}) {
     const int startsBefore = platform.startCalls;
     controller.reset();
-    controller = std::make_unique<VpnController>(*preferences, platform, Fast(), catalogue::ServiceHosts{}, &secrets);
+    controller = std::make_unique<VpnController>(*preferences, platform, Fast(), ServiceHosts{}, &secrets);
     controller->setTunnelProbe([](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
       co_return TunnelProbeResult{42, QString()};
     });

@@ -86,7 +86,7 @@ class RecoveryWithThePlugin : public ::testing::Test {
     VpnTimings timings;
     timings.watchInterval = 400ms;
     timings.attempts = {.firstPause = 200ms, .secondPause = 300ms, .laterPause = 400ms};
-    vpn = std::make_unique<VpnController>(*preferences, *platform, timings, catalogue::ServiceHosts{}, nullptr,
+    vpn = std::make_unique<VpnController>(*preferences, *platform, timings, ServiceHosts{}, nullptr,
                                           VpnCollaborators{autoReconnect.get(), autoServer.get(), probeController.get(),
                                                            &telemetry});
     QCoro::waitFor(vpn->ready());

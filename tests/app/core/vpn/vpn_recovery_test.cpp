@@ -49,7 +49,7 @@ class VpnRecoveryTest : public ::testing::Test {
     return t;
   }
   VpnController& Make(VpnTimings timings = Fast()) {
-    controller = std::make_unique<VpnController>(*preferences, platform, timings, catalogue::ServiceHosts{}, nullptr,
+    controller = std::make_unique<VpnController>(*preferences, platform, timings, ServiceHosts{}, nullptr,
                                                  VpnCollaborators{.autoReconnect = autoReconnect.get()});
     QCoro::waitFor(controller->ready());
     controller->setProbeCore(QString());  // every recovery probe fails at once

@@ -1,8 +1,8 @@
-#include "app/core/security_boundaries/redaction.h"
+#include "app/core/foundation/redaction.h"
 
 #include <QRegularExpression>
 
-namespace orvantis::security {
+namespace orvantis {
 
 QString redactSensitive(const QString& text, const ServiceHosts& hosts) {
   QString redacted = text;
@@ -43,4 +43,4 @@ QString redactSensitive(const QString& text, const ServiceHosts& hosts) {
   return redacted;
 }
 
-}  // namespace orvantis::security
+}  // namespace orvantis

@@ -4,13 +4,13 @@
 
 #include <QString>
 
-#include "app/core/security_boundaries/service_hosts.h"
+#include "app/core/foundation/service_hosts.h"
 
-namespace orvantis::security {
+namespace orvantis {
 
 // In this order: everything after "https://" + the subscription or CDN host
 // becomes "/<redacted>"; a bearer token (with or without "Authorization:")
 // becomes "<redacted>", the words before it stay; every UUID becomes "<redacted>".
 QString redactSensitive(const QString& text, const ServiceHosts& hosts = builtInServiceHosts());
 
-}  // namespace orvantis::security
+}  // namespace orvantis

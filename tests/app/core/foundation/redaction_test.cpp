@@ -1,15 +1,15 @@
 // What leaves a text before it is logged: subscription links, bearer tokens
 // and UUIDs, in that order, and nothing else.
 
-#include "app/core/security_boundaries/redaction.h"
+#include "app/core/foundation/redaction.h"
 
 #include <gtest/gtest.h>
 
 namespace orvantis::security {
 namespace {
 
-const ServiceHosts kHosts{"sub.orvantis.example", "cdn.orvantis.example", "orvantis.example"};
-const ServiceHosts kDevHosts{"127.0.0.1:47444", "127.0.0.2:47443", "127.0.0.1:47443"};
+const ServiceHosts kHosts{.cdn = "cdn.orvantis.example", .subscription = "sub.orvantis.example", .siteDomain = "orvantis.example"};
+const ServiceHosts kDevHosts{.cdn = "127.0.0.2:47443", .subscription = "127.0.0.1:47444", .siteDomain = "127.0.0.1:47443"};
 
 struct RedactionCase {
   const char* text;
