@@ -3,7 +3,9 @@ add_library(orvantis_warnings INTERFACE)
 if(MSVC)
   target_compile_options(orvantis_warnings INTERFACE /W4 /permissive- /utf-8)
 else()
-  target_compile_options(orvantis_warnings INTERFACE -Wall -Wextra -Wpedantic)
+  # Designated initializers that leave members to their defaults are the house
+  # style; GCC 12 still reports each omitted member under -Wextra.
+  target_compile_options(orvantis_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 endif()
 
 if(WIN32)

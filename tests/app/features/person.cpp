@@ -82,8 +82,9 @@ bool Person::seesText(const QString& name, const QString& expected, int seconds,
 }
 
 bool Person::photograph(const QString& path) {
-  QTest::qWaitFor([this] { return !pagesMoving(window_.contentItem()); }, 20000);
-  return QDir().mkpath(QFileInfo(path).absolutePath()) && window_.grabWindow().save(path);
+  // A picture taken mid cross-fade shows two pages at once.
+  const bool settled = QTest::qWaitFor([this] { return !pagesMoving(window_.contentItem()); }, 20000);
+  return settled && QDir().mkpath(QFileInfo(path).absolutePath()) && window_.grabWindow().save(path);
 }
 
 }  // namespace orvantis::testing

@@ -72,7 +72,10 @@ int main(int argc, char* argv[]) {
   if (window == nullptr) return 1;
   window->show();
   window->requestActivate();
-  QTest::qWaitForWindowExposed(window);
+  if (!QTest::qWaitForWindowExposed(window)) {
+    std::fprintf(stderr, "run command path: the window was never shown\n");
+    return 1;
+  }
 
   Person person(*window);
   const QString problem = walkThePath(person, program.vpn());

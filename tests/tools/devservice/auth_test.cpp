@@ -300,7 +300,9 @@ TEST_F(DevServiceAuth, RegistrationSpeaksOfTheReferralOnlyWhenACodeCameWithIt) {
     ASSERT_EQ(created.status, 201) << testCase.name << ": " << created.body.toStdString();
     const nlohmann::json answer = created.json();
     EXPECT_EQ(answer.contains("referral_applied"), !testCase.applied.is_null()) << testCase.name;
-    if (!testCase.applied.is_null()) EXPECT_EQ(answer["referral_applied"], testCase.applied) << testCase.name;
+    if (!testCase.applied.is_null()) {
+      EXPECT_EQ(answer["referral_applied"], testCase.applied) << testCase.name;
+    }
   }
 }
 
