@@ -49,7 +49,7 @@ class AccountController : public QObject {
   Q_OBJECT
 
  public:
-  using Token = std::shared_ptr<api::CancelToken>;
+  using Token = std::shared_ptr<CancelToken>;
 
   explicit AccountController(AccountServices services, QObject* parent = nullptr);
   ~AccountController() override;
@@ -72,7 +72,7 @@ class AccountController : public QObject {
   void cancelOperation(const Token& token);
 
   // A fresh token for an operation the caller may cancel.
-  static Token newToken() { return std::make_shared<api::CancelToken>(); }
+  static Token newToken() { return std::make_shared<CancelToken>(); }
 
  signals:
   void changed();

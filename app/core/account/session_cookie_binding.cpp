@@ -1,7 +1,5 @@
 #include "app/core/account/session_cookie_binding.h"
 
-#include <QObject>
-
 #include "app/core/api/api_error.h"
 
 namespace orvantis::account {
@@ -14,10 +12,10 @@ QCoro::Task<api::LoadedCookies> SessionCookieBinding::load(QUrl url) {
 }
 
 QCoro::Task<> SessionCookieBinding::save(QUrl url, QList<QNetworkCookie> cookies, std::uint64_t epoch,
-                                         const api::CancelToken* cancel) {
+                                         const CancelToken* cancel) {
   cookies::SessionRequest request(url);
   request.epoch = static_cast<qint64>(epoch);
-  if (cancel != nullptr && cancel->isCancelled()) request.cancel.cancel();
+  request.cancel = cancel;
   // The client hands over only answers to the request's own URL, redirects
   // never: the answer stands for a plain response of that origin.
   cookies::SessionResponse response{.status = 200, .finalUrl = std::move(url), .cookies = std::move(cookies)};
@@ -39,24 +37,17 @@ QCoro::Task<std::optional<QString>> SessionCookieBinding::refreshTokenFor(QUrl u
 
 QCoro::Task<> SessionCookieBinding::operation(std::function<QCoro::Task<>()> action,
                                               std::function<bool()> rollbackOnFailure,
-                                              const api::CancelToken* cancel) {
-  cookies::CancelToken token;
-  QMetaObject::Connection link;
-  if (cancel != nullptr) {
-    if (cancel->isCancelled()) token.cancel();
-    link = QObject::connect(cancel, &api::CancelToken::cancelled, cancel, [token]() mutable { token.cancel(); });
-  }
+                                              const CancelToken* cancel) {
   std::exception_ptr failure;
   try {
     const bool snapshot = static_cast<bool>(rollbackOnFailure);
-    auto run = manager_.operation<void>(token, std::move(action), snapshot, std::move(rollbackOnFailure));
+    auto run = manager_.operation<void>(cancel, std::move(action), snapshot, std::move(rollbackOnFailure));
     co_await std::move(run);
   } catch (const cookies::CancelledError&) {
     failure = std::make_exception_ptr(api::ApiCancelled());
   } catch (...) {
     failure = std::current_exception();
   }
-  QObject::disconnect(link);
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -15,13 +15,13 @@ class SessionCookieBinding : public api::SessionCookies {
 
   QCoro::Task<api::LoadedCookies> load(QUrl url) override;
   QCoro::Task<> save(QUrl url, QList<QNetworkCookie> cookies, std::uint64_t epoch,
-                     const api::CancelToken* cancel) override;
+                     const CancelToken* cancel) override;
   QCoro::Task<bool> hasAccountSession(QUrl url) override;
   QCoro::Task<std::optional<QString>> refreshTokenFor(QUrl url) override;
   // A cancellation of `cancel` reaches the manager's operation; the
   // manager's own cancellation surfaces as the client's ApiCancelled.
   QCoro::Task<> operation(std::function<QCoro::Task<>()> action, std::function<bool()> rollbackOnFailure,
-                          const api::CancelToken* cancel) override;
+                          const CancelToken* cancel) override;
   QCoro::Task<> clear() override;
 
  private:

@@ -8,11 +8,11 @@ void GroupStartupProfileGate::settle(std::optional<QString> digest) {
   if (settled_) return;
   settled_ = true;
   digest_ = std::move(digest);
-  emit done_.finished();
+  done_.fire();
 }
 
 QCoro::Task<std::optional<QString>> GroupStartupProfileGate::wait(std::chrono::milliseconds limit) {
-  if (!settled_) co_await qCoro(&done_, &detail::Completion::finished, limit);
+  if (!settled_) co_await qCoro(&done_, &Latch::firedNow, limit);
   co_return settled_ ? digest_ : std::nullopt;
 }
 

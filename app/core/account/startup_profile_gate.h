@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-#include "app/core/foundation/async_helpers.h"
+#include "app/core/foundation/latch.h"
 
 namespace orvantis::account {
 
@@ -22,7 +22,7 @@ class GroupStartupProfileGate {
  private:
   bool settled_ = false;
   std::optional<QString> digest_;
-  detail::Completion done_;
+  Latch done_;
 };
 
 }  // namespace orvantis::account

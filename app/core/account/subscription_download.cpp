@@ -44,7 +44,7 @@ SubscriptionDownload::SubscriptionDownload(Setup setup)
   transport_.setBodyLimit(kSubscriptionBodyLimit);
 }
 
-QCoro::Task<std::optional<QString>> SubscriptionDownload::fetch(QString url, const api::CancelToken* cancel) {
+QCoro::Task<std::optional<QString>> SubscriptionDownload::fetch(QString url, const CancelToken* cancel) {
   // The service names the link, on whatever host it keeps the profile; a
   // local address would turn the download against this machine's network.
   if (!security::servedLinkAllowed(url, setup_.localServiceHosts)) {
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<QString>> SubscriptionDownload::fetch(QString url, con
 }
 
 QCoro::Task<std::optional<QString>> SubscriptionDownload::tryCandidate(QString candidate, bool isGivenLink, bool hasMirror,
-                                                               const api::CancelToken* cancel) {
+                                                               const CancelToken* cancel) {
   const QUrl url(candidate);
   const DiagnosticRoute route =
       authorityMatches(url, setup_.hosts.cdn) ? DiagnosticRoute::cdn : DiagnosticRoute::direct;

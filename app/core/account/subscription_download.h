@@ -13,7 +13,7 @@
 #include "app/core/account/device_identity.h"
 #include "app/core/api/api_settings.h"
 #include "app/core/api/api_transport.h"
-#include "app/core/api/cancel_token.h"
+#include "app/core/api/cancellation.h"
 #include "app/core/api/cdn_fallback_window.h"
 #include "app/core/foundation/service_hosts.h"
 
@@ -46,7 +46,7 @@ class SubscriptionDownload {
 
   // The first importable text of the link's candidates; none when every
   // candidate failed or gave nothing usable. Throws ApiCancelled only.
-  QCoro::Task<std::optional<QString>> fetch(QString url, const api::CancelToken* cancel);
+  QCoro::Task<std::optional<QString>> fetch(QString url, const CancelToken* cancel);
 
   bool importable(const QString& text) const { return setup_.importable(text); }
   const api::CdnFallbackWindow& window() const { return window_; }
@@ -54,7 +54,7 @@ class SubscriptionDownload {
  private:
   // One candidate: the text when importable; none otherwise.
   QCoro::Task<std::optional<QString>> tryCandidate(QString candidate, bool isGivenLink, bool hasMirror,
-                                           const api::CancelToken* cancel);
+                                           const CancelToken* cancel);
 
   Setup setup_;
   api::ApiTransport transport_;

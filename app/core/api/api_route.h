@@ -10,7 +10,7 @@
 
 #include <QCoroTask>
 
-#include "app/core/api/cancel_token.h"
+#include "app/core/api/cancellation.h"
 #include "app/core/api/cdn_fallback_window.h"
 #include "app/core/api/session_cookies.h"
 #include "app/core/foundation/async_helpers.h"

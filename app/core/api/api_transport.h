@@ -16,7 +16,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/core/api/cancel_token.h"
+#include "app/core/api/cancellation.h"
 
 namespace orvantis::api {
 

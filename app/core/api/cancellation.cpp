@@ -1,18 +1,12 @@
-#include "app/core/api/cancel_token.h"
+#include "app/core/api/cancellation.h"
 
 #include <QCoroSignal>
 #include <memory>
 
 #include "app/core/api/api_error.h"
-#include "app/core/foundation/async_helpers.h"
+#include "app/core/foundation/latch.h"
 
 namespace orvantis::api {
-
-void CancelToken::cancel() {
-  if (cancelled_) return;
-  cancelled_ = true;
-  emit cancelled();
-}
 
 void throwIfCancelled(const CancelToken* token) {
   if (token != nullptr && token->isCancelled()) throw ApiCancelled();
@@ -23,7 +17,7 @@ namespace {
 struct Outcome {
   bool done = false;
   std::exception_ptr error;
-  detail::Completion finished;
+  Latch finished;
 };
 
 QCoro::Task<> runInto(QCoro::Task<> task, std::shared_ptr<Outcome> outcome) {
@@ -33,7 +27,7 @@ QCoro::Task<> runInto(QCoro::Task<> task, std::shared_ptr<Outcome> outcome) {
     outcome->error = std::current_exception();
   }
   outcome->done = true;
-  emit outcome->finished.finished();
+  outcome->finished.fire();
 }
 
 }  // namespace
@@ -45,9 +39,9 @@ QCoro::Task<> awaitUnlessCancelled(QCoro::Task<> task, const CancelToken* token)
   if (!outcome->done) {
     QMetaObject::Connection link;
     if (token != nullptr) {
-      link = QObject::connect(token, &CancelToken::cancelled, &outcome->finished, &detail::Completion::finished);
+      link = QObject::connect(token, &CancelToken::cancelled, &outcome->finished, &Latch::fire);
     }
-    co_await qCoro(&outcome->finished, &detail::Completion::finished);
+    co_await qCoro(&outcome->finished, &Latch::firedNow);
     QObject::disconnect(link);
   }
   throwIfCancelled(token);

@@ -1,28 +1,12 @@
 #pragma once
-// Lets a caller abandon an operation: a request in flight is aborted and the
-// operation fails with ApiCancelled.
+// A cancelled token ends the client's operation: a request in flight is
+// aborted and the operation fails with ApiCancelled.
 
 #include <QCoroTask>
-#include <QObject>
+
+#include "app/core/foundation/cancel_token.h"
 
 namespace orvantis::api {
-
-class CancelToken : public QObject {
-  Q_OBJECT
-
- public:
-  using QObject::QObject;
-
-  bool isCancelled() const { return cancelled_; }
-  // Once; later calls change nothing.
-  void cancel();
-
- signals:
-  void cancelled();
-
- private:
-  bool cancelled_ = false;
-};
 
 // Throws ApiCancelled when `token` is given and cancelled.
 void throwIfCancelled(const CancelToken* token);

@@ -20,7 +20,7 @@
 #include "app/core/api/api_route.h"
 #include "app/core/api/api_settings.h"
 #include "app/core/api/api_transport.h"
-#include "app/core/api/cancel_token.h"
+#include "app/core/api/cancellation.h"
 #include "app/core/api/cdn_fallback_window.h"
 #include "app/core/api/group_capabilities.h"
 #include "app/core/api/group_invitations.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/core/api/cancel_token.h"
+#include "app/core/api/cancellation.h"
 
 namespace orvantis::api {
 

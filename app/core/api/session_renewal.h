@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/core/api/cancel_token.h"
+#include "app/core/api/cancellation.h"
 #include "app/core/diagnostics/diagnostic_operation.h"
 #include "app/core/foundation/async_helpers.h"
 

@@ -1,11 +1,11 @@
 #pragma once
-// The cancellation of a request or an account operation, shared by copies.
+// How the session manager reports an operation whose caller cancelled it.
 
-#include <memory>
 #include <source_location>
 #include <stdexcept>
 
 #include "app/core/diagnostics/diagnostic_error.h"
+#include "app/core/foundation/cancel_token.h"
 
 namespace orvantis::cookies {
 
@@ -18,16 +18,9 @@ class CancelledError : public std::runtime_error, public DiagnosticError {
   }
 };
 
-class CancelToken {
- public:
-  void cancel() { *cancelled_ = true; }
-  bool cancelled() const { return *cancelled_; }
-  void throwIfCancelled(std::source_location at = std::source_location::current()) const {
-    if (cancelled()) throw CancelledError(at);
-  }
-
- private:
-  std::shared_ptr<bool> cancelled_ = std::make_shared<bool>(false);
-};
+// `token` may be null: nothing can cancel then.
+inline void throwIfCancelled(const CancelToken* token, std::source_location at = std::source_location::current()) {
+  if (token != nullptr && token->isCancelled()) throw CancelledError(at);
+}
 
 }  // namespace orvantis::cookies

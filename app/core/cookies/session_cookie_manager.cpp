@@ -20,7 +20,7 @@ SessionCookieManager::SessionCookieManager(PersistentCookieJar& jar, secrets::St
     : jar_(jar), health_(health) {}
 
 bool SessionCookieManager::isCurrent(const SessionRequest& request) const {
-  return !request.cancel.cancelled() && !request.saveFailed && request.epoch == epoch_;
+  return !(request.cancel != nullptr && request.cancel->isCancelled()) && !request.saveFailed && request.epoch == epoch_;
 }
 
 QCoro::Task<QByteArray> SessionCookieManager::loadCookies(SessionRequest& request) {

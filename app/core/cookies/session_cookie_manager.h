@@ -14,6 +14,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "app/core/cookies/cancelled_error.h"
 #include "app/core/cookies/cookie_snapshot.h"
 #include "app/core/cookies/persistent_cookie_jar.h"
 #include "app/core/foundation/serial_chain.h"
@@ -44,7 +45,7 @@ class SessionCookieManager {
   // says no (a session renewed meanwhile by others must stay); the
   // operation's error is rethrown.
   template <typename T>
-  QCoro::Task<T> operation(CancelToken cancel, std::function<QCoro::Task<T>()> action,
+  QCoro::Task<T> operation(const CancelToken* cancel, std::function<QCoro::Task<T>()> action,
                            bool rollbackOnFailure = true, std::function<bool()> stillRollBack = {});
 
   // Logs out: no request loaded before can store cookies, then every entry goes.
@@ -67,19 +68,19 @@ class SessionCookieManager {
 };
 
 template <typename T>
-QCoro::Task<T> SessionCookieManager::operation(CancelToken cancel, std::function<QCoro::Task<T>()> action,
+QCoro::Task<T> SessionCookieManager::operation(const CancelToken* cancel, std::function<QCoro::Task<T>()> action,
                                                bool rollbackOnFailure, std::function<bool()> stillRollBack) {
   std::optional<CookieSnapshot> snapshot = co_await snapshotFor(rollbackOnFailure);
   std::exception_ptr failure;
   try {
-    cancel.throwIfCancelled();
+    throwIfCancelled(cancel);
     if constexpr (std::is_void_v<T>) {
       co_await action();
-      cancel.throwIfCancelled();
+      throwIfCancelled(cancel);
       co_return;
     } else {
       T result = co_await action();
-      cancel.throwIfCancelled();
+      throwIfCancelled(cancel);
       co_return result;
     }
   } catch (...) {

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "app/core/cookies/cancel_token.h"
+#include "app/core/foundation/cancel_token.h"
 
 namespace orvantis::cookies {
 
@@ -17,7 +17,7 @@ struct SessionRequest {
   explicit SessionRequest(QUrl requestUrl) : url(std::move(requestUrl)) {}
 
   QUrl url;
-  CancelToken cancel;
+  const CancelToken* cancel = nullptr;  // the caller's, alive until the answer is saved
   std::optional<qint64> epoch;  // the session epoch when its cookies were loaded
   bool saveFailed = false;      // a cookie save for it failed
 };

@@ -14,19 +14,18 @@ QCoro::Task<> SingleFlight::run(std::function<QCoro::Task<>()> operation) {
       } catch (...) {
         self->error = std::current_exception();
       }
-      self->finished = true;
       if (owner->current_ == self) owner->current_.reset();
-      emit self->done.finished();
+      self->done.fire();
     };
     runner(std::move(operation), flight, this);
   }
-  if (!flight->finished) co_await qCoro(&flight->done, &detail::Completion::finished);
+  if (!flight->done.fired()) co_await qCoro(&flight->done, &Latch::firedNow);
   if (flight->error) std::rethrow_exception(flight->error);
 }
 
 QCoro::Task<> SingleFlight::wait() {
   std::shared_ptr<Flight> flight = current_;
-  if (flight && !flight->finished) co_await qCoro(&flight->done, &detail::Completion::finished);
+  if (flight && !flight->done.fired()) co_await qCoro(&flight->done, &Latch::firedNow);
 }
 
 }  // namespace orvantis

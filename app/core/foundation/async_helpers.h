@@ -13,16 +13,9 @@
 #include <memory>
 #include <optional>
 
-namespace orvantis {
+#include "app/core/foundation/latch.h"
 
-namespace detail {
-// Announces that a detached task finished; outlives the waiter if need be.
-class Completion : public QObject {
-  Q_OBJECT
- signals:
-  void finished();
-};
-}  // namespace detail
+namespace orvantis {
 
 // The outcome of a task awaited with a time-out: none when the time ran out
 // first (the task goes on and its late result is dropped), else its value or
@@ -44,9 +37,9 @@ struct Bounded<void> {
 template <typename T>
 QCoro::Task<Bounded<T>> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds timeout) {
   auto outcome = std::make_shared<Bounded<T>>();
-  auto completion = std::make_shared<detail::Completion>();
+  auto completion = std::make_shared<Latch>();
   auto runner = [](QCoro::Task<T> inner, std::shared_ptr<Bounded<T>> result,
-                   std::shared_ptr<detail::Completion> done) -> QCoro::Task<> {
+                   std::shared_ptr<Latch> done) -> QCoro::Task<> {
     try {
       if constexpr (std::is_void_v<T>) {
         co_await std::move(inner);
@@ -57,10 +50,10 @@ QCoro::Task<Bounded<T>> withTimeout(QCoro::Task<T> task, std::chrono::millisecon
       result->error = std::current_exception();
     }
     result->timedOut = false;
-    emit done->finished();
+    done->fire();
   };
   runner(std::move(task), outcome, completion);
-  if (outcome->timedOut) co_await qCoro(completion.get(), &detail::Completion::finished, timeout);
+  if (outcome->timedOut) co_await qCoro(completion.get(), &Latch::firedNow, timeout);
   if (outcome->timedOut) co_return Bounded<T>{};
   co_return *outcome;
 }
@@ -80,8 +73,7 @@ class SingleFlight {
 
  private:
   struct Flight {
-    detail::Completion done;
-    bool finished = false;
+    Latch done;
     std::exception_ptr error;
   };
   std::shared_ptr<Flight> current_;

@@ -1,10 +1,10 @@
-#include "app/core/recovery/latch.h"
+#include "app/core/foundation/latch.h"
 
 #include <QCoroSignal>
 
 #include <algorithm>
 
-namespace orvantis::recovery {
+namespace orvantis {
 
 void Latch::fire() {
   if (fired_) return;
@@ -50,4 +50,4 @@ QCoro::Task<int> valueUnless(QCoro::Task<int> task, std::vector<std::shared_ptr<
   co_return outcome->done->fired() ? outcome->value : otherwise;
 }
 
-}  // namespace orvantis::recovery
+}  // namespace orvantis

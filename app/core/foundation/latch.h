@@ -1,7 +1,8 @@
 #pragma once
 // A one-shot signal that remembers it fired, and a wait for the first of
-// several: a recovery run waits for its pause, the controller's end and the
-// cycle's deadline at once and resumes at whichever comes first.
+// several: a detached task announces its end, a recovery run waits for its
+// pause, the controller's end and the cycle's deadline at once and resumes at
+// whichever comes first.
 
 #include <QObject>
 
@@ -12,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvantis::recovery {
+namespace orvantis {
 
 class Latch : public QObject {
   Q_OBJECT
@@ -38,4 +39,4 @@ QCoro::Task<bool> firstOf(std::vector<std::shared_ptr<Latch>> latches,
 // task goes on and its late value is dropped). A task that throws gives `otherwise`.
 QCoro::Task<int> valueUnless(QCoro::Task<int> task, std::vector<std::shared_ptr<Latch>> latches, int otherwise);
 
-}  // namespace orvantis::recovery
+}  // namespace orvantis

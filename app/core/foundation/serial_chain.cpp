@@ -10,8 +10,8 @@ QCoro::Task<> SerialChain::drained() {
 }
 
 QCoro::Task<> SerialChain::waitFor(std::shared_ptr<Link> link) {
-  if (!link || link->finished) co_return;
-  auto finished = qCoro(&link->done, &detail::Completion::finished);
+  if (!link || link->done.fired()) co_return;
+  auto finished = qCoro(&link->done, &Latch::firedNow);
   co_await finished;
 }
 

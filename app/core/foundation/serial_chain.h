@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/core/foundation/async_helpers.h"
+#include "app/core/foundation/latch.h"
 
 namespace orvantis {
 
@@ -36,8 +36,7 @@ class SerialChain {
       failure = std::current_exception();
     }
     // Outside the handler: finishing resumes the next action at once.
-    own->finished = true;
-    emit own->done.finished();
+    own->done.fire();
     if (failure) std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>) co_return std::move(*result);
   }
@@ -47,8 +46,7 @@ class SerialChain {
 
  private:
   struct Link {
-    detail::Completion done;
-    bool finished = false;
+    Latch done;
   };
   static QCoro::Task<> waitFor(std::shared_ptr<Link> link);
 

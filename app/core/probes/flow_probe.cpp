@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "app/core/foundation/async_helpers.h"
+#include "app/core/foundation/latch.h"
 #include "app/core/probes/quic_probe_packet.h"
 #include "app/core/probes/socket_connect.h"
 
@@ -46,7 +46,7 @@ QCoro::Task<std::optional<QByteArray>> readExactly(QTcpSocket& socket, qint64 si
 struct FlowProbe::Burst {
   std::vector<int> times;
   int outstanding = 0;
-  detail::Completion settled;
+  Latch settled;
 };
 
 void FlowProbe::LaterDeleter::operator()(QObject* object) const { object->deleteLater(); }
@@ -106,7 +106,7 @@ QCoro::Task<FlowSample> FlowProbe::burst() {
     const QByteArray packet = wrapForRelay(target_, targetPort_, quicVersionProbe(randomId(), id));
     if (udp_->writeDatagram(packet, relay_->address, relay_->port) < 0) complete(key, false);
   }
-  if (burst->outstanding > 0) co_await qCoro(&burst->settled, &detail::Completion::finished, kBurstWait);
+  if (burst->outstanding > 0) co_await qCoro(&burst->settled, &Latch::firedNow, kBurstWait);
   co_return FlowSample{burst->times, kBurst - static_cast<int>(burst->times.size())};
 }
 
@@ -147,7 +147,7 @@ void FlowProbe::complete(const QString& key, bool answered) {
   // Possibly inside its own timeout signal, so not deleted at once.
   waiter.timer->deleteLater();
   if (answered) waiter.burst->times.push_back(static_cast<int>(waiter.stopwatch.elapsed()));
-  if (--waiter.burst->outstanding == 0) emit waiter.burst->settled.finished();
+  if (--waiter.burst->outstanding == 0) waiter.burst->settled.fire();
 }
 
 void FlowProbe::onDatagrams() {

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/core/foundation/async_helpers.h"
+#include "app/core/foundation/latch.h"
 #include "app/core/probes/address_scope.h"
 #include "app/core/probes/probe_result.h"
 #include "app/core/probes/socket_connect.h"
@@ -43,13 +43,13 @@ QString socketCategory(QAbstractSocket::SocketError error) {
 
 // The addresses of `host`, none when the look-up did not end in time.
 QCoro::Task<std::optional<QList<QHostAddress>>> lookUp(const QString& host) {
-  auto done = std::make_shared<detail::Completion>();
+  auto done = std::make_shared<Latch>();
   auto addresses = std::make_shared<std::optional<QList<QHostAddress>>>();
   const int id = QHostInfo::lookupHost(host, done.get(), [done, addresses](const QHostInfo& info) {
     *addresses = info.addresses();
-    emit done->finished();
+    done->fire();
   });
-  if (!*addresses) co_await qCoro(done.get(), &detail::Completion::finished, kLayerLimit);
+  if (!*addresses) co_await qCoro(done.get(), &Latch::firedNow, kLayerLimit);
   if (!*addresses) QHostInfo::abortHostLookup(id);
   co_return *addresses;
 }
@@ -60,9 +60,9 @@ struct Handshake {
 };
 
 QCoro::Task<Handshake> handshake(QSslSocket& socket, const QString& host) {
-  auto done = std::make_shared<detail::Completion>();
+  auto done = std::make_shared<Latch>();
   Handshake outcome;
-  const auto signalDone = [done] { emit done->finished(); };
+  const auto signalDone = [done] { done->fire(); };
   QObject::connect(&socket, &QSslSocket::encrypted, done.get(), signalDone);
   QObject::connect(&socket, &QAbstractSocket::errorOccurred, done.get(), signalDone);
   QObject::connect(&socket, &QSslSocket::sslErrors, done.get(), [&socket, &outcome](const QList<QSslError>&) {
@@ -71,7 +71,7 @@ QCoro::Task<Handshake> handshake(QSslSocket& socket, const QString& host) {
   });
   socket.setPeerVerifyName(host);
   socket.startClientEncryption();
-  co_await qCoro(done.get(), &detail::Completion::finished, kLayerLimit);
+  co_await qCoro(done.get(), &Latch::firedNow, kLayerLimit);
   QObject::disconnect(&socket, nullptr, done.get(), nullptr);
   if (!socket.isEncrypted()) {
     outcome.error = socket.error() == QAbstractSocket::UnknownSocketError ? kTimeout : socketCategory(socket.error());

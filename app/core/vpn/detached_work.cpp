@@ -5,7 +5,7 @@ namespace {
 
 // Both arguments are copied into this frame, so they live until the work
 // ends. No temporary is awaited: gcc 12 may destroy one twice.
-QCoro::Task<> runDetached(DetachedWork::Work work, std::shared_ptr<recovery::Latch> disposal) {
+QCoro::Task<> runDetached(DetachedWork::Work work, std::shared_ptr<Latch> disposal) {
   const DetachedWork::Gone gone = [disposal] { return disposal->fired(); };
   QCoro::Task<> running = work(gone);
   co_await std::move(running);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/recovery/latch.h"
+#include "app/core/foundation/latch.h"
 
 namespace orvantis::vpn {
 
@@ -32,10 +32,10 @@ class DetachedWork {
   void end() { disposal_->fire(); }
 
   // Fires when the owner goes: waits that must end with it wait on this too.
-  const std::shared_ptr<recovery::Latch>& disposal() const { return disposal_; }
+  const std::shared_ptr<Latch>& disposal() const { return disposal_; }
 
  private:
-  std::shared_ptr<recovery::Latch> disposal_ = std::make_shared<recovery::Latch>();
+  std::shared_ptr<Latch> disposal_ = std::make_shared<Latch>();
 };
 
 }  // namespace orvantis::vpn

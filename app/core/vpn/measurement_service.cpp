@@ -92,7 +92,7 @@ QCoro::Task<> MeasurementService::sweepIfDue(std::function<bool()> idle) {
   if (!idle() || catalogue_.groups().empty() || !telemetry_.consentGiven()) co_return;
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (now - preferences_.getInt(QString::fromLatin1(kSweepKey)).value_or(0) <= kSweepEvery) co_return;
-  const std::shared_ptr<recovery::Latch> disposal = work_.disposal();
+  const std::shared_ptr<Latch> disposal = work_.disposal();
   // A connection made meanwhile would carry the measurements: they are given up.
   const auto stillIdle = [disposal, idle] { return !disposal->fired() && idle(); };
 

@@ -9,24 +9,22 @@
 #include <exception>
 #include <memory>
 
-#include "app/core/foundation/async_helpers.h"
+#include "app/core/foundation/latch.h"
 
 namespace orvantis::vpn {
 
 struct PendingCall {
-  detail::Completion done;
-  bool finished = false;
+  Latch done;
   std::exception_ptr error;
 
   void finish(std::exception_ptr failure = nullptr) {
     error = failure;
-    finished = true;
-    emit done.finished();
+    done.fire();
   }
   // True when it finished within `limit`.
   static QCoro::Task<bool> waitFor(std::shared_ptr<PendingCall> call, std::chrono::milliseconds limit) {
-    if (!call->finished) co_await qCoro(&call->done, &detail::Completion::finished, limit);
-    co_return call->finished;
+    if (!call->done.fired()) co_await qCoro(&call->done, &Latch::firedNow, limit);
+    co_return call->done.fired();
   }
 };
 

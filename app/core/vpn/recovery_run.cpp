@@ -82,7 +82,7 @@ void RecoveryRun::recoverFromStall() {
 void RecoveryRun::armDeadline() {
   if (deadlineTimer_.isActive()) return;
   if (!deadlineSignal_) {
-    deadlineSignal_ = std::make_shared<recovery::Latch>();
+    deadlineSignal_ = std::make_shared<Latch>();
   } else if (deadlineSignal_->fired()) {
     return;
   }
@@ -114,13 +114,13 @@ void RecoveryRun::clearDeadline() {
   deadlineTimer_.stop();
   deadlineClock_.invalidate();
   deadlineSpentMs_ = 0;
-  if (std::shared_ptr<recovery::Latch> signal = std::exchange(deadlineSignal_, nullptr)) signal->fire();
+  if (std::shared_ptr<Latch> signal = std::exchange(deadlineSignal_, nullptr)) signal->fire();
 }
 
 QCoro::Task<> RecoveryRun::run() {
   if (!host_.autoReconnectOn()) co_return;
-  const std::shared_ptr<recovery::Latch> disposal = work_.disposal();
-  const std::shared_ptr<recovery::Latch> deadline = deadlineSignal_;
+  const std::shared_ptr<Latch> disposal = work_.disposal();
+  const std::shared_ptr<Latch> deadline = deadlineSignal_;
   const std::optional<std::chrono::microseconds> sessionLength = host_.takeSessionLength();
   if (sessionLength) attempts_.sessionEnded(*sessionLength);
   const int epoch = epoch_;
@@ -142,7 +142,7 @@ QCoro::Task<> RecoveryRun::run() {
       scheduleCooldown();
       co_return;
     }
-    QCoro::Task<bool> pause = recovery::firstOf({disposal, deadline}, attempts_.pauseBeforeNext());
+    QCoro::Task<bool> pause = firstOf({disposal, deadline}, attempts_.pauseBeforeNext());
     co_await std::move(pause);
     if (disposal->fired()) co_return;
     const auto userConnecting = [this] {
@@ -154,7 +154,7 @@ QCoro::Task<> RecoveryRun::run() {
     }
 
     if (probeChain_ && !probeChain_->fired()) {
-      QCoro::Task<bool> chain = recovery::firstOf({probeChain_, deadline, disposal}, timings_.probeChainWait);
+      QCoro::Task<bool> chain = firstOf({probeChain_, deadline, disposal}, timings_.probeChainWait);
       const bool ended = co_await std::move(chain);
       if (disposal->fired() || epoch_ != epoch) co_return;
       if (!ended) {
@@ -229,18 +229,18 @@ QCoro::Task<> RecoveryRun::run() {
 }
 
 QCoro::Task<int> RecoveryRun::probeRouteUnlessEnded(QString config, std::function<bool()> owns,
-                                                    std::shared_ptr<recovery::Latch> deadline) {
+                                                    std::shared_ptr<Latch> deadline) {
   QCoro::Task<int> probing = probeRoute(std::move(config), std::move(owns));
-  QCoro::Task<int> bounded = recovery::valueUnless(std::move(probing), {work_.disposal(), std::move(deadline)}, -1);
+  QCoro::Task<int> bounded = valueUnless(std::move(probing), {work_.disposal(), std::move(deadline)}, -1);
   co_return co_await std::move(bounded);
 }
 
 QCoro::Task<int> RecoveryRun::probeRoute(QString config, std::function<bool()> owns) {
   // Strictly one recovery probe at a time, in the order asked.
-  const std::shared_ptr<recovery::Latch> previous = std::exchange(probeChain_, std::make_shared<recovery::Latch>());
-  const std::shared_ptr<recovery::Latch> own = probeChain_;
+  const std::shared_ptr<Latch> previous = std::exchange(probeChain_, std::make_shared<Latch>());
+  const std::shared_ptr<Latch> own = probeChain_;
   if (previous) {
-    QCoro::Task<bool> waiting = recovery::firstOf({previous});
+    QCoro::Task<bool> waiting = firstOf({previous});
     co_await std::move(waiting);
   }
   int delay = -1;

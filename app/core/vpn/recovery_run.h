@@ -17,7 +17,7 @@
 #include <set>
 #include <vector>
 
-#include "app/core/recovery/latch.h"
+#include "app/core/foundation/latch.h"
 #include "app/core/recovery/recovery_route.h"
 #include "app/core/recovery/switch_attempts.h"
 #include "app/core/vpn/detached_work.h"
@@ -91,7 +91,7 @@ class RecoveryRun : public QObject {
  private:
   QCoro::Task<> run();
   QCoro::Task<int> probeRouteUnlessEnded(QString config, std::function<bool()> owns,
-                                         std::shared_ptr<recovery::Latch> deadline);
+                                         std::shared_ptr<Latch> deadline);
   QCoro::Task<int> probeRoute(QString config, std::function<bool()> owns);
   void armDeadline();
   void onDeadline();
@@ -107,7 +107,7 @@ class RecoveryRun : public QObject {
   recovery::SwitchAttempts attempts_;
   std::set<QString> triedLinks_;
   QTimer deadlineTimer_;
-  std::shared_ptr<recovery::Latch> deadlineSignal_;
+  std::shared_ptr<Latch> deadlineSignal_;
   QElapsedTimer deadlineClock_;  // valid while the deadline is armed
   qint64 deadlineSpentMs_ = 0;   // spent under earlier arms of this cycle
   QTimer cooldownTimer_;
@@ -119,7 +119,7 @@ class RecoveryRun : public QObject {
 
     bool operator==(const CooldownSeen&) const = default;
   } cooldownSeen_;
-  std::shared_ptr<recovery::Latch> probeChain_;  // the last recovery probe's end
+  std::shared_ptr<Latch> probeChain_;  // the last recovery probe's end
   bool stallRecoveryInFlight_ = false;
   DetachedWork work_;
 };

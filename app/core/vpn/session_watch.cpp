@@ -48,7 +48,7 @@ std::optional<std::chrono::microseconds> SessionWatch::takeSessionLength() {
 
 QCoro::Task<> SessionWatch::sample(int session) {
   if (!host_.connectionOn() || !guard_.tryStartSample(session)) co_return;
-  const std::shared_ptr<recovery::Latch> disposal = work_.disposal();
+  const std::shared_ptr<Latch> disposal = work_.disposal();
   const auto current = [this, disposal, session] {
     return !disposal->fired() && guard_.session() == session && host_.connectionOn();
   };
@@ -105,7 +105,7 @@ QCoro::Task<> SessionWatch::measureFlow(WatchedServer server) {
     });
   }
   const std::shared_ptr<probes::FlowProbe> probe = flowProbe_;
-  const std::shared_ptr<recovery::Latch> disposal = work_.disposal();
+  const std::shared_ptr<Latch> disposal = work_.disposal();
   if (!probe->up() && !co_await probe->open(static_cast<quint16>(host_.socksPort()))) co_return;
   const probes::FlowSample burst = co_await probe->burst();
   if (disposal->fired() || burst.empty()) co_return;

@@ -33,7 +33,7 @@ std::optional<int> choosePortShift(const std::string& config) {
 }
 
 QCoro::Task<std::optional<QString>> lookupIpv4(QString name) {
-  auto done = std::make_shared<detail::Completion>();
+  auto done = std::make_shared<Latch>();
   auto result = std::make_shared<std::optional<QString>>();
   QHostInfo::lookupHost(name, done.get(), [done, result](const QHostInfo& info) {
     for (const QHostAddress& found : info.addresses()) {
@@ -42,9 +42,9 @@ QCoro::Task<std::optional<QString>> lookupIpv4(QString name) {
         break;
       }
     }
-    emit done->finished();
+    done->fire();
   });
-  co_await qCoro(done.get(), &detail::Completion::finished);
+  co_await qCoro(done.get(), &Latch::firedNow);
   co_return *result;
 }
 

@@ -92,7 +92,7 @@ void SignInController::submit() {
   run(account::AccountController::newToken());
 }
 
-QCoro::Task<> SignInController::run(std::shared_ptr<api::CancelToken> token) {
+QCoro::Task<> SignInController::run(std::shared_ptr<CancelToken> token) {
   token_ = token;
   emit changed();
   const QPointer<SignInController> self(this);
@@ -142,7 +142,7 @@ QCoro::Task<> SignInController::run(std::shared_ptr<api::CancelToken> token) {
 
 void SignInController::leave() {
   if (!token_) return;
-  const std::shared_ptr<api::CancelToken> token = std::exchange(token_, nullptr);
+  const std::shared_ptr<CancelToken> token = std::exchange(token_, nullptr);
   if (account_) account_->account().cancelOperation(token);
   emit changed();
 }

@@ -16,7 +16,7 @@
 #include "app/features/account/account_screen_controller.h"
 #include "app/features/account/sign_in_form.h"
 
-namespace orvantis::api {
+namespace orvantis {
 class CancelToken;
 }
 
@@ -80,7 +80,7 @@ class SignInController : public QObject {
   void closeRequested();
 
  private:
-  QCoro::Task<> run(std::shared_ptr<api::CancelToken> token);
+  QCoro::Task<> run(std::shared_ptr<CancelToken> token);
   void setLocalError(std::optional<QString> error);
   bool russian() const { return account_ != nullptr && account_->russian(); }
   void openSitePage(const char* path) const;
@@ -94,7 +94,7 @@ class SignInController : public QObject {
   QString inviteCode_;
   std::optional<QString> localError_;
   QString notice_;
-  std::shared_ptr<api::CancelToken> token_;
+  std::shared_ptr<CancelToken> token_;
 };
 
 }  // namespace orvantis::account_screens

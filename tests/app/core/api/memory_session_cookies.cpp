@@ -54,7 +54,7 @@ QCoro::Task<api::LoadedCookies> MemorySessionCookies::load(QUrl url) {
 }
 
 QCoro::Task<> MemorySessionCookies::save(QUrl url, QList<QNetworkCookie> cookies, std::uint64_t epoch,
-                                         const api::CancelToken* cancel) {
+                                         const CancelToken* cancel) {
   if (epoch != epoch_ || (cancel != nullptr && cancel->isCancelled()) || url.scheme() != QStringLiteral("https")) {
     co_return;
   }
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QString>> MemorySessionCookies::refreshTokenFor(QUrl u
 
 QCoro::Task<> MemorySessionCookies::operation(std::function<QCoro::Task<>()> action,
                                               std::function<bool()> rollbackOnFailure,
-                                              const api::CancelToken* cancel) {
+                                              const CancelToken* cancel) {
   const std::vector<Entry> snapshot = entries_;
   std::exception_ptr failure;
   try {

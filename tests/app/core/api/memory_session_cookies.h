@@ -16,11 +16,11 @@ class MemorySessionCookies : public api::SessionCookies {
  public:
   QCoro::Task<api::LoadedCookies> load(QUrl url) override;
   QCoro::Task<> save(QUrl url, QList<QNetworkCookie> cookies, std::uint64_t epoch,
-                     const api::CancelToken* cancel) override;
+                     const CancelToken* cancel) override;
   QCoro::Task<bool> hasAccountSession(QUrl url) override;
   QCoro::Task<std::optional<QString>> refreshTokenFor(QUrl url) override;
   QCoro::Task<> operation(std::function<QCoro::Task<>()> action, std::function<bool()> rollbackOnFailure,
-                          const api::CancelToken* cancel) override;
+                          const CancelToken* cancel) override;
   QCoro::Task<> clear() override;
 
   // The value of the cookie `name` that `url` would be sent; none without one.

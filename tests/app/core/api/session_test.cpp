@@ -110,10 +110,10 @@ TEST_F(ApiSession, ACallerCancellingDuringTheSharedRenewalStopsOnlyItsOwnWait) {
   signIn();
   setFaults(R"([{"route": "/api/v1/public/auth/me", "status": 401, "times": 2},
                 {"route": "/api/v1/public/auth/refresh", "delay_ms": 600, "times": 1}])");
-  api::CancelToken impatient;
+  CancelToken impatient;
   QCoro::Task<api::OrvantisUser> first = api_->me(&impatient);
   QCoro::Task<api::OrvantisUser> second = api_->me();
-  QTimer::singleShot(200, &impatient, &api::CancelToken::cancel);
+  QTimer::singleShot(200, &impatient, &CancelToken::cancel);
   EXPECT_THROW(settle(std::move(first)), api::ApiCancelled);
   EXPECT_EQ(settle(std::move(second)).email, QString(kDemoEmail)) << "the renewal went on for the other caller";
   EXPECT_EQ(count("primary " + kRefresh), 1);
@@ -124,7 +124,7 @@ TEST_F(ApiSession, AFailedOperationKeepsARenewalThatARequestOutsideItMade) {
   signIn();
   const std::optional<QByteArray> before = cookies_->valueFor(apiUrl("primary"), "refresh_token");
   setFaults(R"([{"route": "/api/v1/public/auth/me", "status": 401, "times": 1}])");
-  api::CancelToken operation;
+  CancelToken operation;
   const auto failing = [this]() -> QCoro::Task<int> {
     // A request of no operation meets the 401 and renews the session meanwhile.
     auto outside = api_->me();
@@ -183,12 +183,12 @@ TEST_F(ApiSession, CookieStorageFailuresAreStorageErrors) {
 }
 
 TEST_F(ApiSession, ACancelledTokenEndsTheRequest) {
-  api::CancelToken before;
+  CancelToken before;
   before.cancel();
   EXPECT_THROW(settle(api_->me(&before)), api::ApiCancelled);
 
   setFaults(R"([{"route": "/api/v1/public/auth/me", "stall": true}])");
-  api::CancelToken during;
+  CancelToken during;
   QCoro::Task<api::OrvantisUser> pending = api_->me(&during);
   during.cancel();
   EXPECT_THROW(settle(std::move(pending)), api::ApiCancelled);

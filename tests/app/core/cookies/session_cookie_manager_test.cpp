@@ -90,8 +90,10 @@ TEST_F(SessionCookieManagerTest, OnlyCurrentSameOriginNonRedirectAnswersStoreCoo
     SCOPED_TRACE(c.name);
     QCoro::waitFor(manager.clear());
     SessionRequest request = c.before == Before::neverLoaded ? SessionRequest{kApi} : loaded();
+    CancelToken caller;
+    request.cancel = &caller;
     if (c.before == Before::clear) QCoro::waitFor(manager.clear());
-    if (c.before == Before::cancel) request.cancel.cancel();
+    if (c.before == Before::cancel) caller.cancel();
     QCoro::waitFor(manager.saveCookies(
         request, answer("access_token=" + secret().toUtf8(), c.status, QUrl(QString::fromLatin1(c.finalUrl)))));
     EXPECT_EQ(signedIn(), c.stored);
@@ -104,9 +106,11 @@ TEST_F(SessionCookieManagerTest, AnswerOfARequestCancelledWhileStoringLeavesNoth
   const auto memory = contents(jar);
   const auto storage = storedValues(kHosts);
   SessionRequest request = loaded();
+  CancelToken caller;
+  request.cancel = &caller;
   QCoro::Task<> saving = manager.saveCookies(
       request, answer("access_token=" + secret().toUtf8() + "\nextra=" + secret().toUtf8()));
-  request.cancel.cancel();  // the save is waiting on the protected store by now
+  caller.cancel();  // the save is waiting on the protected store by now
   QCoro::waitFor(std::move(saving));
   EXPECT_EQ(contents(jar), memory);
   EXPECT_EQ(storedValues(kHosts), storage);
@@ -141,7 +145,7 @@ TEST_F(SessionCookieManagerTest, FailedOperationPutsMemoryAndStorageBack) {
       throw secrets::StateError("operation_failed");
     };
     const std::exception_ptr error =
-        QCoro::waitFor(orvantis::testing::caughtFrom(manager.operation<int>(token, action))).error;
+        QCoro::waitFor(orvantis::testing::caughtFrom(manager.operation<int>(&token, action))).error;
     ASSERT_TRUE(error);
     EXPECT_EQ(manager.epoch(), epoch + 1);
     EXPECT_EQ(contents(jar), memory);
@@ -166,13 +170,13 @@ TEST_F(SessionCookieManagerTest, OperationsThatSucceedOrSkipRollbackKeepTheirCoo
       co_return 42;
     };
   };
-  EXPECT_EQ(QCoro::waitFor(manager.operation<int>(token, setsCookie(false))), 42);
+  EXPECT_EQ(QCoro::waitFor(manager.operation<int>(&token, setsCookie(false))), 42);
   EXPECT_EQ(manager.epoch(), 0);
   EXPECT_TRUE(signedIn());
 
   QCoro::waitFor(manager.clear());
   const std::exception_ptr error = QCoro::waitFor(
-      orvantis::testing::caughtFrom(manager.operation<int>(token, setsCookie(true), false))).error;
+      orvantis::testing::caughtFrom(manager.operation<int>(&token, setsCookie(true), false))).error;
   EXPECT_TRUE(error);
   EXPECT_EQ(manager.epoch(), 2);
   EXPECT_TRUE(signedIn());
@@ -213,7 +217,7 @@ TEST_F(SessionCookieManagerTest, FailedSaveMarksTheRequestAndPutsTheJarBack) {
     co_await manager.saveCookies(again, answer("access_token=" + secret().toUtf8()));
     throw secrets::StateError("operation_failed");
   };
-  QCoro::waitFor(orvantis::testing::caughtFrom(manager.operation<int>(CancelToken(), failing)));
+  QCoro::waitFor(orvantis::testing::caughtFrom(manager.operation<int>(nullptr, failing)));
   EXPECT_FALSE(health.failingKeys().contains(QStringLiteral("session-rollback")));
   EXPECT_EQ(contents(jar), memory);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoroSignal>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@
 namespace orvantis {
 namespace {
 
-using Gate = orvantis::detail::Completion;
+using Gate = Latch;
 
 TEST(SerialChainTest, ActionsRunOneAtATimeInCallOrder) {
   SerialChain chain;
@@ -21,7 +23,7 @@ TEST(SerialChainTest, ActionsRunOneAtATimeInCallOrder) {
   std::vector<std::string> log;
   QCoro::Task<int> first = chain.run<int>([&]() -> QCoro::Task<int> {
     log.push_back("first starts");
-    co_await qCoro(&gate, &Gate::finished);
+    co_await qCoro(&gate, &Gate::firedNow);
     log.push_back("first ends");
     co_return 1;
   });
@@ -30,7 +32,7 @@ TEST(SerialChainTest, ActionsRunOneAtATimeInCallOrder) {
     co_return 2;
   });
   EXPECT_EQ(log, std::vector<std::string>{"first starts"});
-  emit gate.finished();
+  gate.fire();
   EXPECT_EQ(QCoro::waitFor(std::move(second)), 2);
   EXPECT_EQ(QCoro::waitFor(std::move(first)), 1);
   EXPECT_EQ(log, (std::vector<std::string>{"first starts", "first ends", "second runs"}));
@@ -40,7 +42,7 @@ TEST(SerialChainTest, AFailureReachesOnlyItsCallerAndTheNextActionStillRuns) {
   SerialChain chain;
   Gate gate;
   QCoro::Task<> failing = chain.run<void>([&]() -> QCoro::Task<> {
-    co_await qCoro(&gate, &Gate::finished);
+    co_await qCoro(&gate, &Gate::firedNow);
     throw std::runtime_error("jar failed");
   });
   bool ran = false;
@@ -49,7 +51,7 @@ TEST(SerialChainTest, AFailureReachesOnlyItsCallerAndTheNextActionStillRuns) {
     co_return;
   });
   EXPECT_FALSE(ran);
-  emit gate.finished();
+  gate.fire();
   EXPECT_EQ(orvantis::testing::errorOf<std::runtime_error>(std::move(failing)), "jar failed");
   EXPECT_EQ(orvantis::testing::errorOf<std::runtime_error>(std::move(next)), "no error");
   EXPECT_TRUE(ran);

@@ -12,7 +12,7 @@
 
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
-#include "app/core/recovery/latch.h"
+#include "app/core/foundation/latch.h"
 #include "app/core/recovery/switch_attempts.h"
 #include "app/core/recovery/recovery_route.h"
 

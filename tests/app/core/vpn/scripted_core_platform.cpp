@@ -18,7 +18,7 @@ QCoro::Task<> ScriptedCorePlatform::startVless(StartRequest request) {
   if (holdStarts_) {
     auto held = std::make_shared<HeldStart>();
     held_.push_back(held);
-    co_await qCoro(&held->answered, &detail::Completion::finished);
+    co_await qCoro(&held->answered, &Latch::firedNow);
     if (held->errorCode != nullptr) throw PlatformError(held->errorCode, "held start refused");
     co_return;
   }
@@ -37,7 +37,7 @@ void ScriptedCorePlatform::answerStart(const char* errorCode) {
   held_.pop_front();
   held->errorCode = errorCode;
   held->done = true;
-  emit held->answered.finished();
+  held->answered.fire();
 }
 
 void ScriptedCorePlatform::sendStatus(NativeState state, std::int64_t upload, std::int64_t download) {

@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-#include "app/core/foundation/async_helpers.h"
+#include "app/core/foundation/latch.h"
 #include "app/core/vpn/core_platform.h"
 
 namespace orvantis::vpn::testing {
@@ -42,7 +42,7 @@ class ScriptedCorePlatform : public CorePlatform {
 
  private:
   struct HeldStart {
-    detail::Completion answered;
+    Latch answered;
     const char* errorCode = nullptr;
     bool done = false;
   };

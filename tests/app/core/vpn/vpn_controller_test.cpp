@@ -42,7 +42,7 @@ class VpnControllerTest : public ::testing::Test {
     controller->setSubscription(kAmsterdam + '\n' + kBerlin);
     controller->setTunnelProbe([this](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
       ++probes;
-      if (probeHeld) co_await qCoro(&probeRelease, &detail::Completion::finished);
+      if (probeHeld) co_await qCoro(&probeRelease, &Latch::firedNow);
       co_return TunnelProbeResult{probeDelay, probeDelay > 0 ? QString() : QStringLiteral("tunnel probe failed")};
     });
     return *controller;
@@ -66,7 +66,7 @@ class VpnControllerTest : public ::testing::Test {
   bool probeHeld = false;
   int probeDelay = 42;
   int probes = 0;
-  detail::Completion probeRelease;
+  Latch probeRelease;
 };
 
 TEST_F(VpnControllerTest, ConnectVerifiesBeforeItReportsOn) {
@@ -85,7 +85,7 @@ TEST_F(VpnControllerTest, ConnectVerifiesBeforeItReportsOn) {
   EXPECT_EQ(Now().state, VpnState::connecting);
   EXPECT_EQ(probes, 1);
 
-  emit probeRelease.finished();  // traffic passed the tunnel
+  probeRelease.fire();  // traffic passed the tunnel
   ASSERT_TRUE(spinUntil([&] { return Now().state == VpnState::on; }));
   platform.sendStatus(NativeState::connected, 50, 70);
   EXPECT_EQ(Now().state, VpnState::on);
