@@ -1,6 +1,7 @@
 #include "app/core/startup/startup_controller.h"
 
 #include "app/core/foundation/debug_log.h"
+#include "app/core/foundation/preference_keys.h"
 #include "app/core/foundation/preferences_store.h"
 
 namespace orvantis::startup {

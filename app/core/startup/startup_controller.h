@@ -27,8 +27,6 @@ struct StartupSettings {
   friend bool operator==(const StartupSettings&, const StartupSettings&) = default;
 };
 
-inline constexpr char kAutoconnectKey[] = "orvantis.autoconnect";
-
 class StartupController : public QObject {
   Q_OBJECT
 

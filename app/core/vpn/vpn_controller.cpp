@@ -2,6 +2,7 @@
 
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/foundation/debug_log.h"
+#include "app/core/foundation/preference_keys.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/probes/direct_probe.h"
 #include "app/core/probes/probe_controller.h"
@@ -17,7 +18,6 @@ namespace orvantis::vpn {
 namespace {
 
 constexpr char kModeKey[] = "orvantis.windows.mode";
-constexpr char kAutoconnectKey[] = "orvantis.autoconnect";
 constexpr char kNoFreePorts[] = "локальные порты заняты другой программой";
 // The plugin's answer to a tunnel start in a build without a tunnel.
 constexpr char kTunnelUnavailableCode[] = "TUNNEL_UNAVAILABLE";

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "app/core/foundation/preference_keys.h"
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/startup/open_external.h"
 #include "app/core/startup/startup_controller.h"
