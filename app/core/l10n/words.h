@@ -3,10 +3,10 @@
 
 #include <QString>
 
-namespace orvantis::account_screens {
+namespace orvantis::l10n {
 
 inline QString words(bool russian, const char* english, const char* russianText) {
   return russian ? QString::fromUtf8(russianText) : QString::fromUtf8(english);
 }
 
-}  // namespace orvantis::account_screens
+}  // namespace orvantis::l10n

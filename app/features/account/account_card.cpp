@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "app/core/l10n/byte_counts.h"
 #include "app/core/l10n/plurals.h"
-#include "app/features/account/words.h"
+#include "app/core/l10n/words.h"
 
 namespace orvantis::account_screens {
-namespace {
 
-constexpr double kGigabyte = 1073741824.0;
+using l10n::gigabytes;
+using l10n::words;
+namespace {
 
 std::optional<double> share(double used, double limit) {
   if (limit <= 0) return std::nullopt;
@@ -51,7 +53,7 @@ std::vector<UsageBar> usageBars(const account::AccountState& s, bool ru) {
                   plan.trafficLimit > 0
                       ? gigabytes(used) + QStringLiteral(" / ") + QString::number(plan.trafficLimit) + gbUnit(ru)
                       : gigabytes(used) + gbUnit(ru) + QStringLiteral(" · ") + noCap(ru),
-                  share(double(used), double(plan.trafficLimit) * kGigabyte)});
+                  share(double(used), double(plan.trafficLimit) * l10n::kGibibyte)});
   if (s.devices) {
     bars.push_back({words(ru, "Devices", "Устройства"),
                     QStringLiteral("%1 / %2").arg(s.devices->currentCount).arg(s.devices->maxCount),
@@ -164,10 +166,6 @@ QString signOutFailureText(const std::vector<account::SignOutStep>& steps, bool 
 }
 
 }  // namespace
-
-QString gigabytes(std::int64_t bytes) {
-  return QString::number(double(bytes) / kGigabyte, 'f', bytes > 1073741823 ? 1 : 2);
-}
 
 QString notRememberedNote(bool ru) {
   return words(ru, "This computer has no secure storage running, so your sign-in will last only until Orvantis "

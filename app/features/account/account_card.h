@@ -53,7 +53,5 @@ AccountCard accountCard(const account::AccountView& view, std::size_t servers, c
 // Said wherever a person signs in while the system has no protected store.
 QString notRememberedNote(bool russian);
 
-// Bytes as gigabytes (2^30): one decimal from 1 GB on, two below.
-QString gigabytes(std::int64_t bytes);
 
 }  // namespace orvantis::account_screens

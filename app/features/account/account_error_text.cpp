@@ -2,9 +2,11 @@
 
 #include "app/core/api/api_error.h"
 #include "app/core/foundation/redaction.h"
-#include "app/features/account/words.h"
+#include "app/core/l10n/words.h"
 
 namespace orvantis::account_screens {
+
+using l10n::words;
 namespace {
 
 QString apiText(const api::OrvantisApiException& error, const QString& domain, bool russian) {

@@ -4,9 +4,11 @@
 #include "app/core/secrets/storage_health.h"
 #include "app/core/startup/open_external.h"
 #include "app/core/vpn/vpn_controller.h"
-#include "app/features/account/words.h"
+#include "app/core/l10n/words.h"
 
 namespace orvantis::account_screens {
+
+using l10n::words;
 
 static_assert(int(AccountScreenController::Card::SignedOut) == int(CardKind::signedOut));
 static_assert(int(AccountScreenController::Card::SessionUnreadable) == int(CardKind::sessionUnreadable));

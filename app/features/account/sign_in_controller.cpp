@@ -6,9 +6,11 @@
 #include "app/core/startup/open_external.h"
 #include "app/features/account/account_card.h"
 #include "app/features/account/account_error_text.h"
-#include "app/features/account/words.h"
+#include "app/core/l10n/words.h"
 
 namespace orvantis::account_screens {
+
+using l10n::words;
 
 SignInController::SignInController(QObject* parent) : QObject(parent) {}
 

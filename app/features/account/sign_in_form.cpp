@@ -1,9 +1,11 @@
 #include "app/features/account/sign_in_form.h"
 
 #include "app/core/account/subscription_links.h"
-#include "app/features/account/words.h"
+#include "app/core/l10n/words.h"
 
 namespace orvantis::account_screens {
+
+using l10n::words;
 
 QVariantMap signInTexts(const SignInChoices& c, bool ru) {
   QVariantMap t;

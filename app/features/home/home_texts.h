@@ -23,7 +23,6 @@ struct HomeTexts {
 };
 
 HomeTexts homeTexts(const vpn::VpnSnapshot& snapshot, bool canCancel, bool russian);
-QString byteCount(std::int64_t bytes, bool russian);
 QString connectedTime(std::int64_t seconds);
 
 }  // namespace orvantis::home

@@ -1,6 +1,7 @@
 #include "app/features/servers/servers_controller.h"
 
 #include "app/core/foundation/debug_log.h"
+#include "app/core/l10n/words.h"
 #include "app/core/recovery/stored_switch.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/features/servers/server_rows.h"
@@ -41,9 +42,7 @@ void ServersController::update() {
 }
 
 QVariantMap ServersController::texts() const {
-  const auto pick = [this](const char* english, const char* russian) {
-    return russian_ ? QString::fromUtf8(russian) : QString::fromUtf8(english);
-  };
+  const auto pick = [this](const char* english, const char* russian) { return l10n::words(russian_, english, russian); };
   return {{QStringLiteral("title"), pick("Servers", "Серверы")},
           {QStringLiteral("autoServer"), pick("Pick a node for me", "Выбирать узел за меня")},
           {QStringLiteral("autoServerHint"),

@@ -261,12 +261,5 @@ TEST(AccountCardTest, MemberOfAnActiveGroupSeesTheSharedFigures) {
   EXPECT_EQ(card.usage[1].value, QStringLiteral("2 / 5"));
 }
 
-TEST(AccountCardTest, GigabytesTakeOneDecimalFromOneGigabyteOn) {
-  EXPECT_EQ(gigabytes(0), QStringLiteral("0.00"));
-  EXPECT_EQ(gigabytes(1073741823), QStringLiteral("1.00"));
-  EXPECT_EQ(gigabytes(1073741824), QStringLiteral("1.0"));
-  EXPECT_EQ(gigabytes(5368709120), QStringLiteral("5.0"));
-}
-
 }  // namespace
 }  // namespace orvantis::account_screens
