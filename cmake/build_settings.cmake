@@ -53,8 +53,6 @@ function(orvantis_dev_service_keys state_dir)
     endif()
   endforeach()
   if(NOT complete)
-    find_package(OpenSSL 3 REQUIRED)
-    find_package(nlohmann_json REQUIRED)
     try_run(keys_run keys_compiled ${CMAKE_BINARY_DIR}/dev-service-keys
       SOURCES
         ${PROJECT_SOURCE_DIR}/cmake/dev_service_keys.cpp

@@ -1,13 +1,3 @@
-# GoogleTest: Debian's build for Linux, built from Debian's sources for MinGW.
-if(CMAKE_CROSSCOMPILING)
-  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  # Its own CMake project defines the GTest:: aliases.
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-else()
-  find_package(GTest REQUIRED)
-endif()
-
 # orvantis_add_test(<name> LABELS <label>... SOURCES <file>... LIBRARIES <lib>...
 #                   [TIMEOUT <seconds>] [QT_MAIN])
 # One CTest test per GoogleTest program; every test carries at least one of
