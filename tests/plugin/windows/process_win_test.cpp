@@ -1,6 +1,6 @@
-// The process helpers on real Windows processes (under Wine): CreateProcessW
-// with pipes, exit codes, kill-on-close job objects, deadlines and the
-// hidden command interpreter.
+// The process helpers on real Windows processes (under Wine): the shared
+// contract with the probe program as the child, and what only Windows has
+// (argument quoting, kill-on-close jobs, the handle list, the interpreter).
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/engine/run_hidden.h"
 #include "plugin/platform/process.h"
-#include "plugin/platform/run_with_deadline.h"
-#include "tests/plugin/system/diagnostics_records.h"
+#include "tests/plugin/contracts/process_contract.h"
 #include "tests/plugin/windows/process_checks.h"
 
 namespace orvantis::testing {
@@ -34,16 +32,25 @@ ProcessOptions Probe(std::vector<std::string> arguments) {
 
 DWORD IdFrom(const std::string& line) { return static_cast<DWORD>(std::strtoul(line.c_str(), nullptr, 10)); }
 
-TEST(ProcessWin, AHandleThatWasNeverFilledIsNotRunningAndClosesHarmlessly) {
-  ProcessHandle handle;
-  EXPECT_FALSE(handle.IsRunning());
-  EXPECT_EQ(handle.WaitForExit(0ms), std::nullopt);
-  std::string out;
-  EXPECT_EQ(handle.Read(Stream::kOutput, out, 0ms), platform::ReadStatus::kEnd);
-  handle.Close();
-  handle.Close();
-  EXPECT_FALSE(handle.IsRunning());
-}
+const ChildPrograms kProbeChildren{
+    .exitsWith = [](int code) { return Probe({"exit", std::to_string(code)}); },
+    .writesFirstSecondThird = [] { return Probe({"out", "first", "err", "second", "out", "third"}); },
+    .printsThenExits = [](const std::string& text, int code) { return Probe({"out", text, "exit", std::to_string(code)}); },
+    .printsIdThenRuns = [] { return Probe({"pid", "sleep"}); },
+    .missingProgram =
+        [] {
+          ProcessOptions missing;
+          missing.program = ProgramFolder() / "no such program.exe";
+          return missing;
+        },
+    .endsWithin = [](unsigned long id, std::chrono::milliseconds within) {
+      return ProcessEnds(static_cast<DWORD>(id), within);
+    },
+    // Wine takes a while to start a process.
+    .shortDeadline = 1500ms,
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, ProcessContract, ::testing::Values(&kProbeChildren));
 
 TEST(ProcessWin, ExitCodesArriveAsTheProgramSetThem) {
   struct Case {
@@ -51,8 +58,6 @@ TEST(ProcessWin, ExitCodesArriveAsTheProgramSetThem) {
     int code;
   };
   const Case cases[] = {
-      {Probe({"exit", "0"}), 0},
-      {Probe({"exit", "1"}), 1},
       // 259 is STILL_ACTIVE, what GetExitCodeProcess also answers for a running process.
       {Probe({"exit", "259"}), 259},
       {platform::ShellCommand("exit 3"), 3},
@@ -81,36 +86,6 @@ TEST(ProcessWin, ArgumentsArriveUnchanged) {
   for (const std::string& argument : arguments) expected += "[" + argument + "]\n";
   EXPECT_EQ(ReadAll(*process, Stream::kOutput), expected);
   EXPECT_EQ(process->WaitForExit(30s), 0);
-}
-
-TEST(ProcessWin, OutputAndErrorShareOnePipeOrGetOneEach) {
-  ProcessOptions merged = Probe({"out", "first ", "err", "second ", "out", "third"});
-  std::optional<ProcessHandle> one = platform::StartProcess(merged);
-  ASSERT_TRUE(one);
-  EXPECT_EQ(ReadAll(*one, Stream::kOutput), "first second third");
-  EXPECT_EQ(ReadAll(*one, Stream::kError), "");
-
-  ProcessOptions separate = merged;
-  separate.output = OutputMode::kSeparate;
-  std::optional<ProcessHandle> two = platform::StartProcess(separate);
-  ASSERT_TRUE(two);
-  EXPECT_EQ(ReadAll(*two, Stream::kOutput), "first third");
-  EXPECT_EQ(ReadAll(*two, Stream::kError), "second ");
-  EXPECT_EQ(two->WaitForExit(30s), 0);
-}
-
-TEST(ProcessWin, WaitingForARunningChildTimesOutAndClosingEndsIt) {
-  std::optional<ProcessHandle> process = platform::StartProcess(Probe({"pid", "sleep"}));
-  ASSERT_TRUE(process);
-  const DWORD id = IdFrom(ReadLine(*process));
-  ASSERT_NE(id, 0u);
-  EXPECT_EQ(process->WaitForExit(300ms), std::nullopt);
-  EXPECT_TRUE(process->IsRunning());
-  EXPECT_FALSE(ProcessEnds(id, 0ms));
-  process->Close();
-  EXPECT_FALSE(process->IsRunning());
-  EXPECT_TRUE(ProcessEnds(id));
-  process->Close();  // a second time is harmless
 }
 
 TEST(ProcessWin, ClosingTakesTheChildsOwnChildrenAlongOnlyInAJob) {
@@ -177,44 +152,6 @@ TEST(ProcessWin, AChildGetsItsOwnVariablesAndOnlyItsOwnHandles) {
   EXPECT_EQ(GetEnvironmentVariableW(L"ORVANTIS_TEST_ADDED", value, 64), 0u);
   CloseHandle(stray);
   SetEnvironmentVariableW(L"ORVANTIS_TEST_REPLACED", nullptr);
-}
-
-TEST(ProcessWin, AProgramThatDoesNotExistIsNotStarted) {
-  ProcessOptions missing;
-  missing.program = ProgramFolder() / "no such program.exe";
-  EXPECT_FALSE(platform::StartProcess(missing));
-  const platform::CommandResult result = platform::RunWithDeadline(missing, 5s);
-  EXPECT_FALSE(result.started);
-  EXPECT_EQ(result.exitCode, -1);
-}
-
-TEST(ProcessWin, RunWithDeadlineCollectsOutputAndCode) {
-  const platform::CommandResult result = platform::RunWithDeadline(Probe({"out", "hello", "exit", "4"}), 30s);
-  EXPECT_TRUE(result.started);
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.exitCode, 4);
-  EXPECT_EQ(result.output, "hello");
-}
-
-TEST(ProcessWin, RunWithDeadlineEndsACommandThatRunsTooLong) {
-  const platform::CommandResult result = platform::RunWithDeadline(Probe({"pid", "sleep"}), 1500ms);
-  EXPECT_TRUE(result.started);
-  EXPECT_TRUE(result.timedOut);
-  EXPECT_EQ(result.exitCode, -1);
-  const DWORD id = IdFrom(result.output);
-  ASSERT_NE(id, 0u) << result.output;
-  EXPECT_TRUE(ProcessEnds(id));
-}
-
-// cmd.exe always exists in System32, so RunHidden's -1 for an interpreter
-// that cannot start is not reachable here.
-TEST(ProcessWin, RunHiddenAnswersTheExitCodeAndRecordsOnlyFailures) {
-  int code = -2;
-  EXPECT_EQ(RecordsAddedBy([&] { code = engine::RunHidden("exit 0"); }), Records{});
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(RecordsAddedBy([&] { code = engine::RunHidden("exit 1"); }),
-            Records{"source=VpnService phase=operation event=raw_suppressed"});
-  EXPECT_EQ(code, 1);
 }
 
 TEST(ProcessWin, AProgramInAFolderWithCyrillicAndSymbolsRuns) {
