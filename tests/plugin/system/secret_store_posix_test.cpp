@@ -5,52 +5,36 @@
 #include <string>
 #include <vector>
 
-#include "plugin/system/native_system_integration.h"
 #include "plugin/platform/secret_store.h"
+#include "tests/plugin/contracts/secret_store_contract.h"
 
-// These run in the private keyring that with_secret_service.sh starts.
+// These run in the private keyring that with_secret_service.sh starts: the
+// store's shared contract, and what only the Secret Service has (its schema,
+// the texts it cannot carry).
 
 namespace orvantis {
 namespace {
 
+void CheckPrivateKeyring() {
+  ASSERT_NE(std::getenv("ORVANTIS_PRIVATE_SECRET_SERVICE"), nullptr)
+      << "run through with_secret_service.sh, never against the user's keyring";
+}
+
+void DeleteTestSecrets() {
+  for (const char* key : {"token", "other"}) system::DeleteSecret(key);
+}
+
+using testing::SecretStoreContract;
+
+const testing::PrivateSecretStore kPrivateKeyring{.checkPrivate = CheckPrivateKeyring, .cleanUp = DeleteTestSecrets};
+
+INSTANTIATE_TEST_SUITE_P(SecretService, SecretStoreContract, ::testing::Values(&kPrivateKeyring));
+
 class SecretStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("ORVANTIS_PRIVATE_SECRET_SERVICE"), nullptr)
-        << "run through with_secret_service.sh, never against the user's keyring";
-  }
-  void TearDown() override {
-    for (const char* key : {"token", "other"}) system::DeleteSecret(key);
-  }
+  void SetUp() override { CheckPrivateKeyring(); }
+  void TearDown() override { DeleteTestSecrets(); }
 };
-
-TEST_F(SecretStoreTest, ValuesComeBackExactly) {
-  const std::string values[] = {"eyJhbGciOi.token-123", "пароль ✓", "", "line\nbreak\ttab \"quoted\"",
-                                std::string(65536, 'x')};
-  for (const std::string& value : values) {
-    ASSERT_TRUE(system::WriteSecret("token", value)) << value.substr(0, 40);
-    const SecretReadResult read = system::ReadSecret("token");
-    EXPECT_EQ(read.status, SecretReadStatus::kFound);
-    EXPECT_EQ(read.value, value);
-  }
-}
-
-TEST_F(SecretStoreTest, OverwriteReplacesAndDeleteRemovesOnlyItsKey) {
-  const std::shared_ptr<SystemIntegration> integration = MakeNativeSystemIntegration();
-  EXPECT_EQ(integration->SecretRead("token").status, SecretReadStatus::kAbsent);
-
-  ASSERT_TRUE(integration->SecretWrite("token", "first"));
-  ASSERT_TRUE(integration->SecretWrite("other", "kept"));
-  ASSERT_TRUE(integration->SecretWrite("token", "second"));
-  EXPECT_EQ(integration->SecretRead("token").value, "second");
-
-  EXPECT_TRUE(integration->SecretDelete("token"));
-  const SecretReadResult gone = integration->SecretRead("token");
-  EXPECT_EQ(gone.status, SecretReadStatus::kAbsent);
-  EXPECT_EQ(gone.value, "");
-  EXPECT_TRUE(integration->SecretDelete("token")) << "deleting a missing secret";
-  EXPECT_EQ(integration->SecretRead("other").value, "kept");
-}
 
 // What other Secret Service clients (Seahorse, secret-tool) see.
 TEST_F(SecretStoreTest, StoredInTheDefaultCollectionWithOurSchemaAndLabel) {

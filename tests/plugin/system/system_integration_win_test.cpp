@@ -14,6 +14,7 @@
 #include "plugin/system/native_system_integration.h"
 #include "plugin/platform/persistent_flags.h"
 #include "plugin/platform/secret_store.h"
+#include "tests/plugin/contracts/secret_store_contract.h"
 
 // These use the real registry and DPAPI of the test prefix. The fixed keys
 // the plugin uses (the Run value, the Secrets key) are removed after each test.
@@ -212,10 +213,19 @@ TEST_F(AutostartTest, ProgramInACyrillicFolder) {
 }
 
 using SecretTest = WinSystemTest;
+using testing::SecretStoreContract;
 
-TEST_F(SecretTest, ValuesComeBackExactlyAndAreNotStoredInClear) {
-  const std::string values[] = {"eyJhbGciOi.token-123", "пароль ✓", "", std::string("\0\x01\xff", 3),
-                                std::string(100000, 'x')};
+const testing::PrivateSecretStore kPrefixRegistry{
+    // The test prefix's registry is the test's own.
+    .checkPrivate = [] {},
+    .cleanUp = [] { RegDeleteTreeW(HKEY_CURRENT_USER, kSecretsKey); },
+};
+
+INSTANTIATE_TEST_SUITE_P(Registry, SecretStoreContract, ::testing::Values(&kPrefixRegistry));
+
+// Any bytes, DPAPI-protected: the registry never holds the value itself.
+TEST_F(SecretTest, AnyBytesComeBackAndAreNotStoredInClear) {
+  const std::string values[] = {"пароль ✓", std::string("\0\x01\xff", 3), std::string(100000, 'x')};
   for (const std::string& value : values) {
     ASSERT_TRUE(system::WriteSecret("token", value));
     const SecretReadResult read = system::ReadSecret("token");
@@ -229,21 +239,6 @@ TEST_F(SecretTest, ValuesComeBackExactlyAndAreNotStoredInClear) {
                                      stored->bytes.end())
         << "the plain value is in the registry";
   }
-}
-
-TEST_F(SecretTest, OverwriteReplacesAndDeleteRemovesOnlyItsKey) {
-  const std::shared_ptr<SystemIntegration> integration = MakeNativeSystemIntegration();
-  ASSERT_TRUE(integration->SecretWrite("token", "first"));
-  ASSERT_TRUE(integration->SecretWrite("other", "kept"));
-  ASSERT_TRUE(integration->SecretWrite("token", "second"));
-  EXPECT_EQ(integration->SecretRead("token").value, "second");
-
-  EXPECT_TRUE(integration->SecretDelete("token"));
-  const SecretReadResult gone = integration->SecretRead("token");
-  EXPECT_EQ(gone.status, SecretReadStatus::kAbsent);
-  EXPECT_EQ(gone.value, "");
-  EXPECT_TRUE(integration->SecretDelete("token")) << "deleting a missing value";
-  EXPECT_EQ(integration->SecretRead("other").value, "kept");
 }
 
 TEST_F(SecretTest, WithoutTheSecretsKeyDeleteSucceedsAndReadIsAbsent) {
