@@ -59,9 +59,6 @@ struct VpnSnapshot {
   }
 };
 
-// The message the home screen shows for an error, in English or Russian.
-QString errorMessage(VpnError error, const std::optional<QString>& detail, bool russian);
-
 // "proxy" or "tunnel", as stored in the preferences.
 QString connectionModeName(ConnectionMode mode);
 ConnectionMode connectionModeFromName(const std::optional<QString>& name);

@@ -2,6 +2,7 @@
 
 #include "app/core/l10n/byte_counts.h"
 #include "app/core/l10n/words.h"
+#include "app/features/home/vpn_error_text.h"
 
 namespace orvantis::home {
 
@@ -56,7 +57,7 @@ HomeTexts homeTexts(const vpn::VpnSnapshot& s, bool canCancel, bool russian) {
     t.traffic = QStringLiteral("↑ ") + byteCount(s.upload, russian) + QStringLiteral("     ↓ ") +
                 byteCount(s.download, russian);
   }
-  if (s.error) t.error = vpn::errorMessage(*s.error, s.errorDetail, russian);
+  if (s.error) t.error = vpnErrorText(*s.error, s.errorDetail, russian);
   if (s.proxyFallback) {
     t.notice = words(russian,
                     "Full tunnel is not available in this version, so Orvantis connects in proxy mode: apps that "
