@@ -14,7 +14,7 @@ QCoro::Task<Measurement> measureBaseline(QUrl checkUrl) {
                         .probe = QStringLiteral("baseline"),
                         .ok = ok,
                         .delayMs = ok ? std::optional<int>(result.delayMs) : std::nullopt,
-                        .error = result.error};
+                        .error = result.failure ? std::optional(failureText(result)) : std::nullopt};
 }
 
 }  // namespace orvantis::probes

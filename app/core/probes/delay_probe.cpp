@@ -38,17 +38,17 @@ QCoro::Task<bool> waitForPort(const ProbeCore& core, quint16 port, std::chrono::
 }
 
 QCoro::Task<ProbeResult> measureThroughCore(const QString& serverConfig, const DelayProbeSettings& settings) {
-  if (settings.corePath.isEmpty()) co_return ProbeResult::failed(QStringLiteral("ядро не найдено"));
+  if (settings.corePath.isEmpty()) co_return ProbeResult::failed(ProbeFailure::coreMissing);
   const std::string config = serverConfig.toStdString();
   std::optional<ProbeShift> shift = reserveProbeShift(config);
-  if (!shift) co_return ProbeResult::failed(QStringLiteral("нет свободных портов для замера"));
+  if (!shift) co_return ProbeResult::failed(ProbeFailure::noFreePorts);
   const auto httpPort = static_cast<quint16>(vpn::socksPortOf(config) + shift->value() + 1);
   std::unique_ptr<ProbeCore> core =
       ProbeCore::create(QString::fromStdString(vpn::prepareCoreConfig(config, shift->value())));
-  if (!core) co_return ProbeResult::failed(QStringLiteral("замер не удался (other)"));
-  if (!co_await core->start(settings.corePath)) co_return ProbeResult::failed(QStringLiteral("ядро не запустилось"));
+  if (!core) co_return ProbeResult::failed(ProbeFailure::measurementFailed, failureText(ProbeFailure::other));
+  if (!co_await core->start(settings.corePath)) co_return ProbeResult::failed(ProbeFailure::coreDidNotStart);
 
-  ProbeResult result = ProbeResult::failed(QStringLiteral("ядро не поднялось"));
+  ProbeResult result = ProbeResult::failed(ProbeFailure::coreNotListening);
   if (co_await waitForPort(*core, httpPort, settings.coreStartLimit)) {
     // Named first: gcc 12 destroys a temporary argument of an awaited call twice.
     DirectProbeRequest request{.url = settings.checkUrl, .timeout = settings.requestLimit, .proxyPort = httpPort};
@@ -66,10 +66,10 @@ QCoro::Task<ProbeResult> measureDelay(QString serverConfig, DelayProbeSettings s
   try {
     result = co_await measureThroughCore(serverConfig, settings);
   } catch (...) {
-    result = ProbeResult::failed(QStringLiteral("замер не удался (") +
-                                 QString::fromStdString(failureCategory(std::current_exception())) + QLatin1Char(')'));
+    result = ProbeResult::failed(ProbeFailure::measurementFailed,
+                                 QString::fromStdString(failureCategory(std::current_exception())));
   }
-  if (result.delayMs < 1 || result.error) {
+  if (result.delayMs < 1 || result.failure) {
     Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::failed, {.stage = DiagnosticStage::health});
   }
   co_return result;

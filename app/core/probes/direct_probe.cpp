@@ -16,20 +16,22 @@
 namespace orvantis::probes {
 namespace {
 
-QString categoryOf(QNetworkReply::NetworkError error) {
+ProbeFailure categoryOf(QNetworkReply::NetworkError error) {
   switch (error) {
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
-      return kTimeout;
+      return ProbeFailure::timeout;
     case QNetworkReply::SslHandshakeFailedError:
-      return kTls;
+      return ProbeFailure::tls;
     default:
       break;
   }
   // Qt numbers its errors by layer: 1-199 connection and proxy, 200-499 content and protocol.
-  if (error >= QNetworkReply::ConnectionRefusedError && error < QNetworkReply::ContentAccessDenied) return kNetwork;
-  if (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError) return kHttp;
-  return kOther;
+  if (error >= QNetworkReply::ConnectionRefusedError && error < QNetworkReply::ContentAccessDenied)
+    return ProbeFailure::network;
+  if (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError)
+    return ProbeFailure::http;
+  return ProbeFailure::other;
 }
 
 bool statusAccepted(const QUrl& url, int status) {
@@ -67,16 +69,16 @@ QCoro::Task<ProbeResult> probeDirect(DirectProbeRequest request) {
   const bool finished = co_await replyWaits.waitForFinished(request.timeout);
   if (!finished) {
     reply->abort();
-    co_return ProbeResult::failed(kTimeout);
+    co_return ProbeResult::failed(ProbeFailure::timeout);
   }
-  if (*tooLarge) co_return ProbeResult::failed(kHttp);
+  if (*tooLarge) co_return ProbeResult::failed(ProbeFailure::http);
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid() && !statusAccepted(request.url, status.toInt())) {
-    co_return ProbeResult::failed(QStringLiteral("http_status_") + QString::number(status.toInt()));
+    co_return ProbeResult::failed(ProbeFailure::httpStatus, QString::number(status.toInt()));
   }
   if (reply->error() != QNetworkReply::NoError) co_return ProbeResult::failed(categoryOf(reply->error()));
-  if (!status.isValid()) co_return ProbeResult::failed(kHttp);
-  co_return ProbeResult{static_cast<int>(std::max<qint64>(1, stopwatch.elapsed())), std::nullopt};
+  if (!status.isValid()) co_return ProbeResult::failed(ProbeFailure::http);
+  co_return ProbeResult{.delayMs = static_cast<int>(std::max<qint64>(1, stopwatch.elapsed()))};
 }
 
 }  // namespace orvantis::probes

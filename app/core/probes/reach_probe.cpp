@@ -28,16 +28,17 @@ constexpr auto kLayerLimit = 8000ms;
 
 int elapsedMs(const QElapsedTimer& stopwatch) { return static_cast<int>(std::max<qint64>(1, stopwatch.elapsed())); }
 
-QString socketCategory(QAbstractSocket::SocketError error) {
+ProbeFailure socketCategory(QAbstractSocket::SocketError error) {
   switch (error) {
+    case QAbstractSocket::UnknownSocketError:  // the wait ended first
     case QAbstractSocket::SocketTimeoutError:
-      return kTimeout;
+      return ProbeFailure::timeout;
     case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
     case QAbstractSocket::SslInvalidUserDataError:
-      return kTls;
+      return ProbeFailure::tls;
     default:
-      return kNetwork;
+      return ProbeFailure::network;
   }
 }
 
@@ -74,7 +75,7 @@ QCoro::Task<Handshake> handshake(QSslSocket& socket, const QString& host) {
   co_await qCoro(done.get(), &Latch::firedNow, kLayerLimit);
   QObject::disconnect(&socket, nullptr, done.get(), nullptr);
   if (!socket.isEncrypted()) {
-    outcome.error = socket.error() == QAbstractSocket::UnknownSocketError ? kTimeout : socketCategory(socket.error());
+    outcome.error = failureText(socketCategory(socket.error()));
   }
   co_return outcome;
 }
@@ -103,13 +104,14 @@ QCoro::Task<ProbeResult> httpsRequest(const QString& host, quint16 port) {
   auto replyWaits = qCoro(reply);  // named: gcc 12 ends awaited temporaries too early
   if (!co_await replyWaits.waitForFinished(kLayerLimit)) {
     reply->abort();
-    co_return ProbeResult::failed(kTimeout);
+    co_return ProbeResult::failed(ProbeFailure::timeout);
   }
   const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
   if (!answered) {
-    co_return ProbeResult::failed(reply->error() == QNetworkReply::SslHandshakeFailedError ? kTls : kNetwork);
+    co_return ProbeResult::failed(reply->error() == QNetworkReply::SslHandshakeFailedError ? ProbeFailure::tls
+                                                                                           : ProbeFailure::network);
   }
-  co_return ProbeResult{elapsedMs(stopwatch), std::nullopt};
+  co_return ProbeResult{.delayMs = elapsedMs(stopwatch)};
 }
 
 }  // namespace
@@ -125,7 +127,8 @@ QCoro::Task<std::vector<Measurement>> probeReach(QString host, QString node, QSt
   stopwatch.start();
   std::optional<QList<QHostAddress>> addresses = co_await lookUp(host);
   if (!addresses || addresses->isEmpty()) {
-    add(QStringLiteral("dns"), false, std::nullopt, addresses ? QStringLiteral("empty") : kTimeout);
+    add(QStringLiteral("dns"), false, std::nullopt,
+        addresses ? QStringLiteral("empty") : failureText(ProbeFailure::timeout));
     co_return measurements;
   }
   if (publicOnly) {
@@ -140,8 +143,7 @@ QCoro::Task<std::vector<Measurement>> probeReach(QString host, QString node, QSt
   QSslSocket socket;
   stopwatch.restart();
   if (!co_await connectWithin(socket, addresses->front(), port, kLayerLimit)) {
-    add(QStringLiteral("tcp"), false, std::nullopt,
-        socket.error() == QAbstractSocket::UnknownSocketError ? kTimeout : socketCategory(socket.error()));
+    add(QStringLiteral("tcp"), false, std::nullopt, failureText(socketCategory(socket.error())));
     co_return measurements;
   }
   add(QStringLiteral("tcp"), true, elapsedMs(stopwatch), std::nullopt);
@@ -157,7 +159,7 @@ QCoro::Task<std::vector<Measurement>> probeReach(QString host, QString node, QSt
   socket.abort();
 
   const ProbeResult http = co_await httpsRequest(host, port);
-  add(QStringLiteral("http"), http.delayMs > 0, http.delayMs, http.error);
+  add(QStringLiteral("http"), http.delayMs > 0, http.delayMs, failureText(http));
   co_return measurements;
 }
 

@@ -5,7 +5,7 @@
 namespace orvantis::probes {
 
 QCoro::Task<ProbeResult> measureTunnel(QUrl checkUrl, std::optional<int> socksPort, std::chrono::milliseconds limit) {
-  if (!socksPort) co_return ProbeResult::failed(QStringLiteral("нет сервера"));
+  if (!socksPort) co_return ProbeResult::failed(ProbeFailure::noServer);
   // Named first: gcc 12 destroys a temporary argument of an awaited call twice.
   DirectProbeRequest request{
       .url = std::move(checkUrl), .timeout = limit, .proxyPort = static_cast<quint16>(*socksPort + 1)};

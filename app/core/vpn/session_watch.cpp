@@ -72,19 +72,19 @@ QCoro::Task<> SessionWatch::sample(int session) {
     finishSample();
     co_return;
   }
-  if (!probes::isUsableDelay(result.delayMs)) {
+  if (!probes::isUsableDelay(result.probe.delayMs)) {
     measurements_.reportOne(server, false, QStringLiteral("stall"), std::nullopt,
-                            result.error.isEmpty() ? std::nullopt : std::optional<QString>(result.error));
+                            result.probe.failure ? std::optional(failureText(result.probe)) : std::nullopt);
     measurements_.addPathStability(server, {.stalls = 1});
     noteSample(false);
     if (silence_.stalled()) emit silentWhileStalled();
   } else {
     noteSample(true);
-    if (spikeReports_ < kMaxSpikeReports && samples_.isSpike(result.delayMs)) {
+    if (spikeReports_ < kMaxSpikeReports && samples_.isSpike(result.probe.delayMs)) {
       ++spikeReports_;
-      measurements_.reportOne(server, true, QStringLiteral("spike"), result.delayMs);
+      measurements_.reportOne(server, true, QStringLiteral("spike"), result.probe.delayMs);
     }
-    samples_.add(result.delayMs);
+    samples_.add(result.probe.delayMs);
   }
   finishSample();
 }

@@ -65,7 +65,7 @@ void TunnelVerificationWatchdog::cancel() {
 }
 
 QCoro::Task<TunnelProbeResult> retryTunnelProbe(TunnelProbe probe, std::chrono::milliseconds budget) {
-  TunnelProbeResult last{-1, QStringLiteral("tunnel probe unavailable")};
+  TunnelProbeResult last{.probe = probes::ProbeResult::failed(probes::ProbeFailure::probeUnavailable)};
   QElapsedTimer clock;
   clock.start();
   auto remaining = [&] { return std::max(0ms, budget - std::chrono::milliseconds(clock.elapsed())); };
@@ -78,9 +78,10 @@ QCoro::Task<TunnelProbeResult> retryTunnelProbe(TunnelProbe probe, std::chrono::
     const auto limit = remaining();
     if (limit <= 0ms) break;
     const Bounded<TunnelProbeResult> outcome = co_await withTimeout(probe(limit), limit);
-    if (outcome.timedOut) co_return TunnelProbeResult{-1, QStringLiteral("timeout")};
+    if (outcome.timedOut)
+      co_return TunnelProbeResult{.probe = probes::ProbeResult::failed(probes::ProbeFailure::timeout)};
     if (outcome.value) {
-      if (isUsableDelay(outcome.value->delayMs)) co_return *outcome.value;
+      if (isUsableDelay(outcome.value->probe.delayMs)) co_return *outcome.value;
       last = *outcome.value;
     }
     backOff = std::min(backOff * 2, std::chrono::milliseconds(2000));
@@ -91,10 +92,10 @@ QCoro::Task<TunnelProbeResult> retryTunnelProbe(TunnelProbe probe, std::chrono::
 QCoro::Task<TunnelProbeResult> verifyTunnelHealth(TunnelHealthGate& gate, int ticket, TunnelProbe probe,
                                                   std::function<bool()> alive,
                                                   std::chrono::milliseconds budget) {
-  if (!gate.tryBeginVerify(ticket)) co_return TunnelProbeResult{-1, {}, true, false};
+  if (!gate.tryBeginVerify(ticket)) co_return TunnelProbeResult{.stale = true};
   TunnelProbeResult result = co_await retryTunnelProbe(std::move(probe), budget);
   if (gate.ticket() == ticket && alive()) {
-    result.verified = gate.verify(ticket, isUsableDelay(result.delayMs));
+    result.verified = gate.verify(ticket, isUsableDelay(result.probe.delayMs));
   } else {
     result.stale = true;
     result.verified = false;

@@ -52,10 +52,9 @@ class TunnelVerificationWatchdog : public QObject {
 };
 
 struct TunnelProbeResult {
-  int delayMs = -1;
-  QString error;
-  bool stale = false;
-  bool verified = false;
+  probes::ProbeResult probe;
+  bool stale = false;     // the connection moved on while it ran
+  bool verified = false;  // the gate took it as the tunnel's proof
 };
 
 // One probe through the tunnel, limited to the time given.

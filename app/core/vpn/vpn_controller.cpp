@@ -368,7 +368,7 @@ QCoro::Task<> VpnController::verifyTunnel(int ticket) {
         {.stage = DiagnosticStage::health, .action = DiagnosticAction::tunnelProbe, .route = tunnelProbeRoute()});
     co_return;
   }
-  const std::exception_ptr why = result.error == QStringLiteral("timeout")
+  const std::exception_ptr why = result.probe.failure == probes::ProbeFailure::timeout
                                      ? std::make_exception_ptr(VpnTimeoutError("tunnel probe deadline"))
                                      : std::make_exception_ptr(VpnStateError("tunnel probe unavailable"));
   Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::failed,
@@ -378,7 +378,7 @@ QCoro::Task<> VpnController::verifyTunnel(int ticket) {
                                  .route = tunnelProbeRoute()});
   VpnSnapshot failed = snapshot_;
   failed.state = VpnState::connecting;
-  failed.errorDetail = result.error;
+  failed.errorDetail = failureText(result.probe);
   publish(failed);
 }
 
@@ -406,7 +406,7 @@ QCoro::Task<std::optional<int>> VpnController::ping() {
 
 QCoro::Task<TunnelProbeResult> VpnController::measureTunnel(std::chrono::milliseconds limit) {
   const std::optional<int> pinged = co_await ping();
-  if (pinged && isUsableDelay(*pinged)) co_return TunnelProbeResult{*pinged, QString()};
+  if (pinged && isUsableDelay(*pinged)) co_return TunnelProbeResult{.probe = {.delayMs = *pinged}};
   // In tunnel mode the system's routes already lead through the tunnel;
   // proxy mode asks through the core's HTTP inbound.
   const QUrl url(measurements_.checkUrl());
@@ -414,8 +414,8 @@ QCoro::Task<TunnelProbeResult> VpnController::measureTunnel(std::chrono::millise
       effectiveMode() == ConnectionMode::tunnel
           ? probes::probeDirect({.url = url, .timeout = limit})
           : probes::measureTunnel(url, selected() ? std::optional(effectiveSocksPort()) : std::nullopt, limit);
-  const probes::ProbeResult result = co_await std::move(probing);
-  co_return TunnelProbeResult{result.delayMs, result.error.value_or(QString())};
+  probes::ProbeResult result = co_await std::move(probing);
+  co_return TunnelProbeResult{.probe = std::move(result)};
 }
 
 void VpnController::promoteConnected() {

@@ -55,7 +55,7 @@ class DelayProbe : public ::testing::Test {
 
 TEST_F(DelayProbe, ThroughTheRealCoreGivesADelay) {
   const ProbeResult result = measure(testing::vlessConfig(server.port()), settings);
-  EXPECT_EQ(result.error, std::nullopt);
+  EXPECT_EQ(result.failure, std::nullopt);
   EXPECT_TRUE(isUsableDelay(result.delayMs)) << result.delayMs;
   EXPECT_EQ(endpoint.requests(), 1);
 }
@@ -63,7 +63,7 @@ TEST_F(DelayProbe, ThroughTheRealCoreGivesADelay) {
 TEST_F(DelayProbe, ADeadServerGivesTheFailure) {
   const ProbeResult result = measure(testing::vlessConfig(orvantis::testing::FreeLoopbackPort()), settings);
   EXPECT_EQ(result.delayMs, -1);
-  EXPECT_TRUE(result.error.has_value());
+  EXPECT_TRUE(result.failure.has_value());
   EXPECT_EQ(endpoint.requests(), 0);
 }
 
@@ -71,22 +71,21 @@ TEST_F(DelayProbe, CoreFailuresAreNamed) {
   const QString config = testing::vlessConfig(server.port());
   struct Case {
     QString corePath;
-    QString error;
+    ProbeFailure failure;
   };
   const Case cases[] = {
-      {QString(), QStringLiteral("ядро не найдено")},
-      {folder.filePath(QStringLiteral("missing-core")), QStringLiteral("ядро не запустилось")},
+      {QString(), ProbeFailure::coreMissing},
+      {folder.filePath(QStringLiteral("missing-core")), ProbeFailure::coreDidNotStart},
       // Runs but never listens: given up on once the start limit passes.
-      {testing::script(folder.path(), QStringLiteral("mute-core"), "exec sleep 30"),
-       QStringLiteral("ядро не поднялось")},
+      {testing::script(folder.path(), QStringLiteral("mute-core"), "exec sleep 30"), ProbeFailure::coreNotListening},
       // Exits at once: given up on without waiting out the limit.
-      {testing::script(folder.path(), QStringLiteral("exiting-core"), "exit 3"), QStringLiteral("ядро не поднялось")},
+      {testing::script(folder.path(), QStringLiteral("exiting-core"), "exit 3"), ProbeFailure::coreNotListening},
   };
   for (const Case& c : cases) {
     DelayProbeSettings bad = settings;
     bad.corePath = c.corePath;
     bad.coreStartLimit = 1500ms;
-    EXPECT_EQ(measure(config, bad), ProbeResult::failed(c.error)) << c.corePath.toStdString();
+    EXPECT_EQ(measure(config, bad), ProbeResult::failed(c.failure)) << c.corePath.toStdString();
     EXPECT_TRUE(testing::probeFolders().isEmpty());
     EXPECT_EQ(orvantis::testing::ChildPidsOf(getpid()), ownChildren);
   }
@@ -117,7 +116,7 @@ TEST_F(DelayProbe, ParallelMeasurementsRunOnDistinctShifts) {
     const int shift = port - 10807;
     EXPECT_TRUE(shift >= 100 && shift <= 290 && shift % 10 == 0) << port;
   }
-  for (auto& task : running) EXPECT_EQ(QCoro::waitFor(std::move(task)), ProbeResult::failed(kTimeout));
+  for (auto& task : running) EXPECT_EQ(QCoro::waitFor(std::move(task)), ProbeResult::failed(ProbeFailure::timeout));
 
   // And side by side they all measure.
   running.clear();

@@ -33,31 +33,31 @@ TEST(ProbeDirect, StatusAndBodyDecideTheOutcome) {
   });
   struct Case {
     const char* path;
-    std::optional<QString> error;  // none: a delay
+    const char* failure;  // empty: a delay
   };
   const Case cases[] = {
-      {"/generate_204", std::nullopt},
-      {"/ok", std::nullopt},
-      {"/moved", std::nullopt},  // not followed, and 3xx is an answer
-      {"/missing", QStringLiteral("http_status_404")},
-      {"/exactly-limit", std::nullopt},
-      {"/over-limit", QStringLiteral("http")},
+      {"/generate_204", ""},
+      {"/ok", ""},
+      {"/moved", ""},  // not followed, and 3xx is an answer
+      {"/missing", "http_status_404"},
+      {"/exactly-limit", ""},
+      {"/over-limit", "http"},
   };
   for (const Case& c : cases) {
     const ProbeResult result = probe(endpoint.url(QString::fromLatin1(c.path)));
-    EXPECT_EQ(result.error, c.error) << c.path;
-    EXPECT_EQ(result.delayMs >= 1, !c.error) << c.path;
+    EXPECT_EQ(failureText(result), QString::fromLatin1(c.failure)) << c.path;
+    EXPECT_EQ(result.delayMs >= 1, !*c.failure) << c.path;
   }
 }
 
 TEST(ProbeDirect, TheCheckPathMustAnswer204) {
   CheckEndpoint endpoint([](const QByteArray&) { return CheckAnswer::with(200, "captive portal"); });
-  EXPECT_EQ(probe(endpoint.url()), ProbeResult::failed(QStringLiteral("http_status_200")));
+  EXPECT_EQ(probe(endpoint.url()), ProbeResult::failed(ProbeFailure::httpStatus, QStringLiteral("200")));
 }
 
 TEST(ProbeDirect, FailuresAreNamedByCategory) {
   CheckEndpoint silent([](const QByteArray&) { return CheckAnswer::silence(); });
-  EXPECT_EQ(probe(silent.url(), 300ms), ProbeResult::failed(kTimeout));
+  EXPECT_EQ(probe(silent.url(), 300ms), ProbeResult::failed(ProbeFailure::timeout));
 
   quint16 closedPort = 0;
   {
@@ -66,7 +66,7 @@ TEST(ProbeDirect, FailuresAreNamedByCategory) {
     closedPort = reserve.serverPort();
   }
   EXPECT_EQ(probe(QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(closedPort))),
-            ProbeResult::failed(kNetwork));
+            ProbeResult::failed(ProbeFailure::network));
 }
 
 TEST(ProbeDirect, EveryProbeOpensItsOwnConnection) {
@@ -93,8 +93,7 @@ TEST(MeasureBaseline, ReportsTheDirectPath) {
 
 TEST(MeasureTunnel, NeedsASelectedServer) {
   CheckEndpoint endpoint;
-  EXPECT_EQ(QCoro::waitFor(measureTunnel(endpoint.url(), std::nullopt)),
-            ProbeResult::failed(QStringLiteral("нет сервера")));
+  EXPECT_EQ(QCoro::waitFor(measureTunnel(endpoint.url(), std::nullopt)), ProbeResult::failed(ProbeFailure::noServer));
   EXPECT_EQ(endpoint.requests(), 0);
 }
 

@@ -35,8 +35,8 @@ TEST(ProbeReach, StopsAtARefusedConnection) {
     reserve.listen(QHostAddress::LocalHost, 0);
     closed = reserve.serverPort();
   }
-  const std::vector<std::pair<QString, std::optional<QString>>> expected{{QStringLiteral("dns"), std::nullopt},
-                                                                          {QStringLiteral("tcp"), kNetwork}};
+  const std::vector<std::pair<QString, std::optional<QString>>> expected{
+      {QStringLiteral("dns"), std::nullopt}, {QStringLiteral("tcp"), QStringLiteral("network")}};
   EXPECT_EQ(outline(reach(closed)), expected);
 }
 

@@ -12,6 +12,11 @@ namespace orvantis::vpn {
 namespace {
 
 using namespace std::chrono_literals;
+using probes::ProbeFailure;
+using probes::ProbeResult;
+
+TunnelProbeResult Passed(int delayMs) { return {.probe = {.delayMs = delayMs}}; }
+TunnelProbeResult Failed(ProbeFailure why) { return {.probe = ProbeResult::failed(why)}; }
 
 TEST(RetryTunnelProbe, BacksOffFrom150To300MillisecondsUntilAProbePasses) {
   std::vector<qint64> startedAt;
@@ -19,11 +24,11 @@ TEST(RetryTunnelProbe, BacksOffFrom150To300MillisecondsUntilAProbePasses) {
   clock.start();
   const TunnelProbe probe = [&](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
     startedAt.push_back(clock.elapsed());
-    if (startedAt.size() < 3) co_return TunnelProbeResult{-1, QStringLiteral("network")};
-    co_return TunnelProbeResult{37, QString()};
+    if (startedAt.size() < 3) co_return Failed(ProbeFailure::network);
+    co_return Passed(37);
   };
   const TunnelProbeResult result = QCoro::waitFor(retryTunnelProbe(probe, kTunnelProbeBudget));
-  EXPECT_EQ(result.delayMs, 37);
+  EXPECT_EQ(result.probe.delayMs, 37);
   ASSERT_EQ(startedAt.size(), 3u);
   // Timers may fire a little early.
   EXPECT_GE(startedAt[1] - startedAt[0], 140);
@@ -36,23 +41,23 @@ TEST(RetryTunnelProbe, EndsWithTheLastFailureOrATimeout) {
     std::chrono::milliseconds budget;
     std::chrono::milliseconds probeTakes;
     int expectedAttempts;
-    QString expectedError;
+    ProbeFailure expectedFailure;
   };
   const Case cases[] = {
       // Back-off of 150, 300, 600, 1200 and 2000 ms stays inside the budget.
-      {"six attempts at most", kTunnelProbeBudget, 0ms, 6, QStringLiteral("network")},
-      {"an attempt that runs into the budget", 200ms, 2000ms, 1, QStringLiteral("timeout")},
+      {"six attempts at most", kTunnelProbeBudget, 0ms, 6, ProbeFailure::network},
+      {"an attempt that runs into the budget", 200ms, 2000ms, 1, ProbeFailure::timeout},
   };
   for (const Case& c : cases) {
     int attempts = 0;
     const TunnelProbe probe = [&](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
       ++attempts;
       if (c.probeTakes > 0ms) co_await QCoro::sleepFor(c.probeTakes);
-      co_return TunnelProbeResult{-1, QStringLiteral("network")};
+      co_return Failed(ProbeFailure::network);
     };
     const TunnelProbeResult result = QCoro::waitFor(retryTunnelProbe(probe, c.budget));
-    EXPECT_EQ(result.delayMs, -1) << c.name;
-    EXPECT_EQ(result.error, c.expectedError) << c.name;
+    EXPECT_EQ(result.probe.delayMs, -1) << c.name;
+    EXPECT_EQ(result.probe.failure, c.expectedFailure) << c.name;
     EXPECT_EQ(attempts, c.expectedAttempts) << c.name;
   }
 }
@@ -70,7 +75,7 @@ TEST(VerifyTunnelHealth, OnlyTheCurrentNativeSessionIsVerified) {
   const TunnelProbe passes = [&](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
     co_await QCoro::sleepFor(10ms);
     if (newer > 0) gate.begin();  // a DISCONNECTED arrives during the probe
-    co_return TunnelProbeResult{20, QString()};
+    co_return Passed(20);
   };
   TunnelProbeResult result = QCoro::waitFor(verifyTunnelHealth(gate, ticket, passes, [&] { return alive; }));
   EXPECT_TRUE(result.verified);

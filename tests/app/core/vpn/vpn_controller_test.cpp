@@ -43,7 +43,8 @@ class VpnControllerTest : public ::testing::Test {
     controller->setTunnelProbe([this](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
       ++probes;
       if (probeHeld) co_await qCoro(&probeRelease, &Latch::firedNow);
-      co_return TunnelProbeResult{probeDelay, probeDelay > 0 ? QString() : QStringLiteral("tunnel probe failed")};
+      co_return TunnelProbeResult{.probe = probeDelay > 0 ? probes::ProbeResult{.delayMs = probeDelay}
+                                                          : probes::ProbeResult::failed(probes::ProbeFailure::network)};
     });
     return *controller;
   }
@@ -182,7 +183,7 @@ TEST_F(VpnControllerTest, ATunnelThatCarriesNothingIsStoppedAsSilent) {
   platform.sendStatus(NativeState::connected);
   ASSERT_TRUE(spinUntil([&] { return Now().errorDetail.has_value(); }));
   EXPECT_EQ(Now().state, VpnState::connecting);  // probe failed, still connecting
-  EXPECT_EQ(Now().errorDetail, QStringLiteral("tunnel probe failed"));
+  EXPECT_EQ(Now().errorDetail, QStringLiteral("network"));
   EXPECT_GT(probes, 1);  // retried within its budget
 
   ASSERT_TRUE(spinUntil([&] { return Now().error == VpnError::serverSilent; }));
@@ -332,7 +333,7 @@ TEST_F(VpnControllerTest, AutoconnectAtStartWaitsForTheAccountToApproveTheStored
     controller.reset();
     controller = std::make_unique<VpnController>(*preferences, platform, Fast(), ServiceHosts{}, &secrets);
     controller->setTunnelProbe([](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
-      co_return TunnelProbeResult{42, QString()};
+      co_return TunnelProbeResult{.probe = {.delayMs = 42}};
     });
     bool asked = false;
     controller->setStartupApproval([&asked, approved = c.approved]() -> QCoro::Task<std::optional<QString>> {

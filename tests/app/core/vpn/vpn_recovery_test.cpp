@@ -55,7 +55,8 @@ class VpnRecoveryTest : public ::testing::Test {
     controller->setProbeCore(QString());  // every recovery probe fails at once
     controller->setSubscription(kAmsterdam + '\n' + kBerlin);
     controller->setTunnelProbe([this](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
-      co_return TunnelProbeResult{probeDelay, probeDelay > 0 ? QString() : QStringLiteral("network")};
+      co_return TunnelProbeResult{.probe = probeDelay > 0 ? probes::ProbeResult{.delayMs = probeDelay}
+                                                          : probes::ProbeResult::failed(probes::ProbeFailure::network)};
     });
     QObject::connect(controller.get(), &VpnController::changed, [this] {
       const bool recovering = controller->snapshot().recovering;
