@@ -1,19 +1,18 @@
 #include "app/features/servers/server_rows.h"
 
-#include "app/core/catalogue/server_labels.h"
 #include "app/core/l10n/plurals.h"
+#include "app/features/servers/server_option_label.h"
 
 namespace orvantis::servers {
 
 std::vector<GroupRow> serverRows(const std::vector<catalogue::ServerGroup>& groups,
                                  const std::optional<QString>& selectedLink, bool russian) {
-  const auto language = russian ? catalogue::LabelLanguage::russian : catalogue::LabelLanguage::english;
   std::vector<GroupRow> rows;
   for (const catalogue::ServerGroup& group : groups) {
     GroupRow row{.name = group.name()};
     for (const catalogue::ServerOption& option : group.options()) {
       const bool selected = selectedLink && option.id() == *selectedLink;
-      const QString label = catalogue::serverOptionLabel(option, language);
+      const QString label = serverOptionLabel(option, russian);
       row.servers.push_back({option.id(), label, selected});
       if (selected) {
         row.holdsSelected = true;

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/catalogue/server_labels.h"
+#include "app/features/servers/server_option_label.h"
 #include "tests/app/core/catalogue/catalogue_fixtures.h"
 
-namespace orvantis::catalogue {
+namespace orvantis::servers {
 namespace {
 
-using testing::entry;
+using catalogue::ServerOption;
+using catalogue::ServerVariant;
+using catalogue::testing::entry;
 
 TEST(ServerOptionLabel, NamesTheRoleOfEachOption) {
   const struct {
@@ -33,12 +35,12 @@ TEST(ServerOptionLabel, NamesTheRoleOfEachOption) {
   };
   for (const auto& c : cases) {
     const ServerOption option(QString::fromUtf16(c.protocol), entry("x", "vless://x"), c.variant);
-    EXPECT_EQ(serverOptionLabel(option, LabelLanguage::english), QString::fromUtf16(c.english))
+    EXPECT_EQ(serverOptionLabel(option, false), QString::fromUtf16(c.english))
         << QString::fromUtf16(c.protocol).toStdString() << " " << static_cast<int>(c.variant);
-    EXPECT_EQ(serverOptionLabel(option, LabelLanguage::russian), QString::fromUtf16(c.russian))
+    EXPECT_EQ(serverOptionLabel(option, true), QString::fromUtf16(c.russian))
         << QString::fromUtf16(c.protocol).toStdString() << " " << static_cast<int>(c.variant);
   }
 }
 
 }  // namespace
-}  // namespace orvantis::catalogue
+}  // namespace orvantis::servers

@@ -5,12 +5,10 @@
 
 #include "app/core/catalogue/server_option.h"
 
-namespace orvantis::catalogue {
-
-enum class LabelLanguage { english, russian };
+namespace orvantis::servers {
 
 // "VLESS — main", "Hysteria2 — fast", "VLESS — legacy port", "VLESS — via
 // central entry", or the bare protocol (with " — legacy port" when it is one).
-QString serverOptionLabel(const ServerOption& option, LabelLanguage language);
+QString serverOptionLabel(const catalogue::ServerOption& option, bool russian);
 
-}  // namespace orvantis::catalogue
+}  // namespace orvantis::servers
