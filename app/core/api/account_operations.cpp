@@ -3,10 +3,10 @@
 
 #include "app/core/api/api_error.h"
 #include "app/core/api/api_urls.h"
-#include "app/core/api/json_fields.h"
 #include "app/core/api/network_failure.h"
 #include "app/core/api/orvantis_api.h"
 #include "app/core/diagnostics/diagnostics.h"
+#include "app/core/service_answers/json_fields.h"
 
 namespace orvantis::api {
 
@@ -58,7 +58,7 @@ QCoro::Task<std::optional<QString>> OrvantisApi::requestEmailVerification(QStrin
   auto request = send(QString::fromLatin1("/auth/email/request-verification"),
                        {.method = "POST", .body = body, .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   const nlohmann::json answer = co_await std::move(request);
-  co_return optionalText(answer, "target_email");
+  co_return answers::optionalText(answer, "target_email");
 }
 
 QCoro::Task<> OrvantisApi::confirmEmailVerification(QString code, const CancelToken* cancel) {

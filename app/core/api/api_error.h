@@ -37,14 +37,6 @@ class OrvantisApiException : public std::runtime_error, public DiagnosticError {
   std::optional<int> statusCode_;
 };
 
-// An answer that does not have the form its operation requires.
-class ApiFormatError : public std::runtime_error, public DiagnosticError {
- public:
-  explicit ApiFormatError(const std::string& message, std::source_location at = std::source_location::current())
-      : std::runtime_error(message), DiagnosticError(at) {}
-  FailureClass failureClass() const noexcept override { return FailureClass::plain(FailureCategory::format); }
-};
-
 // The operation's cancel token was cancelled.
 class ApiCancelled : public std::runtime_error {
  public:

@@ -8,8 +8,9 @@
 
 #include "app/core/api/api_error.h"
 #include "app/core/api/request_deadline.h"
-#include "app/core/network/own_requests.h"
 #include "app/core/api/transport_error.h"
+#include "app/core/network/own_requests.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::api {
 namespace {
@@ -61,7 +62,7 @@ QCoro::Task<ApiExchange> ApiTransport::send(ApiRequest request, const CancelToke
   // Resumed inside the reply's finished(): it may only go later.
   reply->deleteLater();
   throwIfCancelled(cancel);
-  if (*tooLarge) throw ApiFormatError("answer too large");
+  if (*tooLarge) throw answers::AnswerFormatError("answer too large");
   if (!isAnswer(*reply)) throw TransportError(reply->error(), deadline->expired(), deadline->sent());
 
   ApiExchange exchange;

@@ -53,7 +53,7 @@ class ApiTransport {
   QCoro::Task<ApiExchange> send(ApiRequest request, const CancelToken* cancel);
 
   // Ends any answer whose body grows beyond `bytes`; `send` then throws
-  // ApiFormatError "answer too large". Unlimited by default.
+  // AnswerFormatError "answer too large". Unlimited by default.
   void setBodyLimit(qint64 bytes) { bodyLimit_ = bytes; }
 
  private:

@@ -1,6 +1,7 @@
 #include "app/core/api/group_capabilities.h"
 
 #include "app/core/api/api_error.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::api {
 
@@ -11,7 +12,7 @@ GroupCapabilities GroupCapabilities::fromJson(const nlohmann::json& answer) {
   const bool formed = version != answer.end() && version->is_number_integer() && *version == 1 &&
                       enabled != answer.end() && enabled->is_boolean() && readEnabled != answer.end() &&
                       readEnabled->is_boolean() && (!enabled->get<bool>() || readEnabled->get<bool>());
-  if (!formed) throw ApiFormatError("Invalid group capabilities response");
+  if (!formed) throw answers::AnswerFormatError("Invalid group capabilities response");
   return {readEnabled->get<bool>(), enabled->get<bool>()};
 }
 

@@ -10,7 +10,7 @@ struct GroupCapabilities {
   bool groupSubscriptionsEnabled = false;
 
   // Requires `version` 1 and both flags booleans, reading on whenever
-  // groups are; else ApiFormatError "Invalid group capabilities response".
+  // groups are; else AnswerFormatError "Invalid group capabilities response".
   static GroupCapabilities fromJson(const nlohmann::json& answer);
 
   friend bool operator==(const GroupCapabilities&, const GroupCapabilities&) = default;

@@ -3,14 +3,15 @@
 #include <QRegularExpression>
 
 #include "app/core/api/api_error.h"
-#include "app/core/api/json_fields.h"
+#include "app/core/service_answers/answer_format_error.h"
+#include "app/core/service_answers/json_fields.h"
 
 namespace orvantis::api {
 namespace {
 
 bool pendingGroup(const nlohmann::json& answer) {
-  const auto group = optionalInteger(answer, "group_id");
-  return group && *group > 0 && optionalText(answer, "status") == QStringLiteral("pending_provisioning");
+  const auto group = answers::optionalInteger(answer, "group_id");
+  return group && *group > 0 && answers::optionalText(answer, "status") == QStringLiteral("pending_provisioning");
 }
 
 bool isTrue(const nlohmann::json& answer, const char* key) {
@@ -21,32 +22,32 @@ bool isTrue(const nlohmann::json& answer, const char* key) {
 }  // namespace
 
 void checkInvitationSubmitted(const nlohmann::json& answer) {
-  if (answer.size() != 1 || optionalText(answer, "status") != QStringLiteral("accepted")) {
-    throw ApiFormatError("Invalid invitation submission response");
+  if (answer.size() != 1 || answers::optionalText(answer, "status") != QStringLiteral("accepted")) {
+    throw answers::AnswerFormatError("Invalid invitation submission response");
   }
 }
 
 void checkGroupAccepted(const nlohmann::json& answer) {
-  if (!pendingGroup(answer)) throw ApiFormatError("Invalid group acceptance response");
+  if (!pendingGroup(answer)) throw answers::AnswerFormatError("Invalid group acceptance response");
 }
 
 void checkGroupReserved(const nlohmann::json& answer) {
-  if (!pendingGroup(answer)) throw ApiFormatError("Invalid group reservation response");
+  if (!pendingGroup(answer)) throw answers::AnswerFormatError("Invalid group reservation response");
 }
 
 void checkInvitationRejected(const nlohmann::json& answer) {
-  if (!isTrue(answer, "rejected")) throw ApiFormatError("Group invitation rejection not confirmed");
+  if (!isTrue(answer, "rejected")) throw answers::AnswerFormatError("Group invitation rejection not confirmed");
 }
 
 void checkInvitationRevoked(const nlohmann::json& answer) {
-  if (!isTrue(answer, "revoked")) throw ApiFormatError("Group invitation revocation not confirmed");
+  if (!isTrue(answer, "revoked")) throw answers::AnswerFormatError("Group invitation revocation not confirmed");
 }
 
 bool groupDeviceDeleted(const nlohmann::json& answer) {
   const auto deleted = answer.find("deleted");
   const auto disconnect = answer.find("profile_disconnect_requested");
   if (deleted == answer.end() || !deleted->is_boolean() || disconnect == answer.end() || !disconnect->is_boolean()) {
-    throw ApiFormatError("Invalid group device deletion response");
+    throw answers::AnswerFormatError("Invalid group device deletion response");
   }
   return deleted->get<bool>() && disconnect->get<bool>();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The confirmations the group-changing requests must carry. Each check
-// throws ApiFormatError with its fixed message when the answer lacks it.
+// throws AnswerFormatError with its fixed message when the answer lacks it.
 
 #include <QString>
 #include <nlohmann/json.hpp>

@@ -3,18 +3,19 @@
 #include <set>
 
 #include "app/core/api/api_error.h"
-#include "app/core/api/json_fields.h"
+#include "app/core/service_answers/answer_format_error.h"
+#include "app/core/service_answers/json_fields.h"
 
 namespace orvantis::api {
 namespace {
 
 GroupIncomingInvitation invitationOf(const nlohmann::json& element) {
-  const auto id = optionalInteger(element, "invitation_id");
-  const auto group = optionalInteger(element, "group_id");
-  const auto owner = optionalText(element, "owner_name");
-  const auto expires = optionalDateTime(element, "expires_at");
+  const auto id = answers::optionalInteger(element, "invitation_id");
+  const auto group = answers::optionalInteger(element, "group_id");
+  const auto owner = answers::optionalText(element, "owner_name");
+  const auto expires = answers::optionalDateTime(element, "expires_at");
   if (!element.is_object() || !id || *id < 1 || !group || *group < 1 || !owner || !expires) {
-    throw ApiFormatError("Invalid incoming invitation");
+    throw answers::AnswerFormatError("Invalid incoming invitation");
   }
   return {*id, owner->trimmed(), *expires};
 }
@@ -23,13 +24,13 @@ GroupIncomingInvitation invitationOf(const nlohmann::json& element) {
 
 std::vector<GroupIncomingInvitation> incomingInvitations(const nlohmann::json& answer) {
   const auto list = answer.find("invitations");
-  if (list == answer.end() || !list->is_array()) throw ApiFormatError("Invalid incoming invitation list");
+  if (list == answer.end() || !list->is_array()) throw answers::AnswerFormatError("Invalid incoming invitation list");
   std::vector<GroupIncomingInvitation> invitations;
   std::set<std::int64_t> seen;
   for (const nlohmann::json& element : *list) {
     invitations.push_back(invitationOf(element));
     if (!seen.insert(invitations.back().invitationId).second) {
-      throw ApiFormatError("Duplicate incoming invitation ID");
+      throw answers::AnswerFormatError("Duplicate incoming invitation ID");
     }
   }
   return invitations;

@@ -21,7 +21,7 @@ struct GroupIncomingInvitation {
 // element an object with an integer `invitation_id` and `group_id` above 0,
 // a text `owner_name` and a parsable `expires_at` ("Invalid incoming
 // invitation"); the numbers distinct ("Duplicate incoming invitation ID").
-// Violations throw ApiFormatError with that message.
+// Violations throw AnswerFormatError with that message.
 std::vector<GroupIncomingInvitation> incomingInvitations(const nlohmann::json& answer);
 
 }  // namespace orvantis::api

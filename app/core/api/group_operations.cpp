@@ -3,14 +3,15 @@
 
 #include "app/core/api/api_error.h"
 #include "app/core/api/group_change_answers.h"
-#include "app/core/api/json_fields.h"
 #include "app/core/api/orvantis_api.h"
+#include "app/core/service_answers/answer_format_error.h"
+#include "app/core/service_answers/json_fields.h"
 
 namespace orvantis::api {
 namespace {
 
 QString invitationPath(std::int64_t invitationId, const char* verb) {
-  if (invitationId < 1) throw ApiFormatError("Invalid group invitation ID");
+  if (invitationId < 1) throw answers::AnswerFormatError("Invalid group invitation ID");
   return QString::fromLatin1("/groups/invitations/%1/%2").arg(invitationId).arg(QLatin1String(verb));
 }
 
@@ -35,8 +36,8 @@ QCoro::Task<std::optional<QString>> OrvantisApi::ownGroupProfileUrl(const Cancel
   auto request = sendUnless404(QString::fromLatin1("/subscription/group/profile"), {.cancel = cancel});
   const auto answer = co_await std::move(request);
   if (!answer) co_return std::nullopt;
-  const std::optional<QString> url = optionalText(*answer, "subscription_url");
-  if (!url || url->isEmpty()) throw ApiFormatError("Group profile URL missing");
+  const std::optional<QString> url = answers::optionalText(*answer, "subscription_url");
+  if (!url || url->isEmpty()) throw answers::AnswerFormatError("Group profile URL missing");
   co_return url;
 }
 
@@ -87,7 +88,7 @@ QCoro::Task<> OrvantisApi::cancelOwnPendingGroup(const CancelToken* cancel) {
 }
 
 QCoro::Task<bool> OrvantisApi::deleteGroupDevice(QString deviceId, const CancelToken* cancel) {
-  if (!isGroupDeviceId(deviceId)) throw ApiFormatError("Invalid group device ID");
+  if (!isGroupDeviceId(deviceId)) throw answers::AnswerFormatError("Invalid group device ID");
   auto request = send(QString::fromLatin1("/subscription/group/devices/") + deviceId,
                        {.method = "DELETE", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
   co_return groupDeviceDeleted(co_await std::move(request));

@@ -11,6 +11,7 @@
 #include "app/core/api/transport_error.h"
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/sealed/sealed_request.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::api {
 namespace {
@@ -138,7 +139,8 @@ QCoro::Task<nlohmann::json> OrvantisApi::send(QString path, SendOptions options)
   const nlohmann::json body = objectOf(exchange->body);
   if (status <= 299) {
     if (options.expectedStatusCode && *options.expectedStatusCode != status) {
-      throw ApiFormatError("Unexpected " + options.method.toStdString() + " response for " + path.toStdString());
+      throw answers::AnswerFormatError("Unexpected " + options.method.toStdString() + " response for " +
+                                       path.toStdString());
     }
     co_return body;
   }

@@ -3,7 +3,7 @@
 // /api/v1/public, first to the primary host and, once that host cannot be
 // reached, to the CDN host, where sign-in, registration and session refresh
 // travel sealed. A request answered 401 renews the session once and is
-// repeated; every failure becomes an OrvantisApiException (or ApiFormatError
+// repeated; every failure becomes an OrvantisApiException (or AnswerFormatError
 // for an answer without its required form, ApiCancelled for a cancelled
 // token); every request leaves one diagnostic record, never its contents.
 

@@ -2,21 +2,21 @@
 
 #include <cmath>
 
-#include "app/core/api/json_fields.h"
+#include "app/core/service_answers/json_fields.h"
 
 namespace orvantis::api {
 
 OrvantisSubscription OrvantisSubscription::fromJson(const nlohmann::json& answer) {
   OrvantisSubscription subscription;
-  subscription.url = textOr(answer, "url", {});
-  subscription.status = textOr(answer, "status", {});
-  subscription.planName = textOr(answer, "plan_name", {});
-  subscription.expireAt = optionalDateTime(answer, "expire_at");
-  subscription.trafficLimit = optionalTruncated(answer, "traffic_limit").value_or(0);
-  subscription.deviceLimit = optionalInteger(answer, "device_limit").value_or(0);
-  subscription.isTrial = boolOr(answer, "is_trial", false);
+  subscription.url = answers::textOr(answer, "url", {});
+  subscription.status = answers::textOr(answer, "status", {});
+  subscription.planName = answers::textOr(answer, "plan_name", {});
+  subscription.expireAt = answers::optionalDateTime(answer, "expire_at");
+  subscription.trafficLimit = answers::optionalTruncated(answer, "traffic_limit").value_or(0);
+  subscription.deviceLimit = answers::optionalInteger(answer, "device_limit").value_or(0);
+  subscription.isTrial = answers::boolOr(answer, "is_trial", false);
   // Unlike the limit, a used amount that is not a whole number is not one at all.
-  subscription.usedTrafficBytes = optionalInteger(answer, "used_traffic_bytes");
+  subscription.usedTrafficBytes = answers::optionalInteger(answer, "used_traffic_bytes");
   return subscription;
 }
 

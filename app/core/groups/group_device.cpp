@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/core/api/api_error.h"
-#include "app/core/api/json_fields.h"
 #include "app/core/groups/required_fields.h"
+#include "app/core/service_answers/answer_format_error.h"
+#include "app/core/service_answers/json_fields.h"
 
 namespace orvantis::groups {
 namespace {
@@ -22,14 +22,14 @@ GroupDevice::GroupDevice(QString deviceId, std::int64_t ownerUserId, std::option
     : deviceId_(std::move(deviceId)), ownerUserId_(ownerUserId), name_(std::move(name)), canRemove_(canRemove) {}
 
 GroupDevice GroupDevice::fromJson(const nlohmann::json& element) {
-  if (!element.is_object()) throw api::ApiFormatError("Missing or invalid device");
+  if (!element.is_object()) throw answers::AnswerFormatError("Missing or invalid device");
   QString deviceId = requiredText(element, "device_id");
   if (deviceId.isEmpty()) throwMissingOrInvalid("device_id");
   const std::int64_t ownerUserId = requiredId(element, "owner_user_id");
   std::optional<QString> name = nameOf(element);
   const bool canRemove = requiredBool(element, "can_remove");
-  if (!isAbsent(element, "platform") && !api::optionalText(element, "platform")) {
-    throw api::ApiFormatError("Invalid platform");
+  if (!isAbsent(element, "platform") && !answers::optionalText(element, "platform")) {
+    throw answers::AnswerFormatError("Invalid platform");
   }
   return {std::move(deviceId), ownerUserId, std::move(name), canRemove};
 }

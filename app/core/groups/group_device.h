@@ -16,7 +16,7 @@ class GroupDevice {
   // An element of `devices`: an object ("Missing or invalid device") with a
   // non-empty text `device_id`, an integer `owner_user_id` above 0, an
   // optional text `name`, a bool `can_remove`, and `platform` absent or a
-  // text ("Invalid platform"; not kept). Violations throw ApiFormatError.
+  // text ("Invalid platform"; not kept). Violations throw AnswerFormatError.
   static GroupDevice fromJson(const nlohmann::json& element);
 
   const QString& deviceId() const { return deviceId_; }

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/core/api/api_error.h"
 #include "app/core/groups/required_fields.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::groups {
 
@@ -11,7 +11,7 @@ GroupMember::GroupMember(std::int64_t userId, QString displayName, GroupRole rol
     : userId_(userId), displayName_(std::move(displayName)), role_(role) {}
 
 GroupMember GroupMember::fromJson(const nlohmann::json& element) {
-  if (!element.is_object()) throw api::ApiFormatError("Missing or invalid member");
+  if (!element.is_object()) throw answers::AnswerFormatError("Missing or invalid member");
   const std::int64_t userId = requiredId(element, "user_id");
   QString displayName = requiredText(element, "display_name").trimmed();
   const GroupRole role = groupRoleFromText(requiredText(element, "role").toStdString());

@@ -15,7 +15,7 @@ class GroupMember {
 
   // An element of `members`: an object ("Missing or invalid member") with an
   // integer `user_id` above 0, a text `display_name` and a known `role`.
-  // Violations throw ApiFormatError.
+  // Violations throw AnswerFormatError.
   static GroupMember fromJson(const nlohmann::json& element);
 
   std::int64_t userId() const { return userId_; }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <set>
 
-#include "app/core/api/api_error.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::groups {
 namespace {
 
 void require(bool holds, const char* message) {
-  if (!holds) throw api::ApiFormatError(message);
+  if (!holds) throw answers::AnswerFormatError(message);
 }
 
 bool membershipMatchesDevices(const GroupSubscriptionRead& read) {

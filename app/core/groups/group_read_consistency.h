@@ -6,7 +6,7 @@
 
 namespace orvantis::groups {
 
-// Throws ApiFormatError with the message of the first rule the read breaks.
+// Throws AnswerFormatError with the message of the first rule the read breaks.
 void requireConsistent(const GroupSubscriptionRead& read);
 
 }  // namespace orvantis::groups

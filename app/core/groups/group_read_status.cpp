@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "app/core/api/api_error.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::groups {
 namespace {
@@ -29,7 +29,7 @@ GroupReadStatus groupReadStatusFromText(std::string_view text) {
   for (const auto& [value, known] : kTexts) {
     if (known == text) return value;
   }
-  throw api::ApiFormatError("Unknown group status");
+  throw answers::AnswerFormatError("Unknown group status");
 }
 
 }  // namespace orvantis::groups

@@ -9,7 +9,7 @@ enum class GroupReadStatus { solo, pendingProvisioning, active, suspended, recon
 
 // "solo", "pending_provisioning", "active", "suspended", "reconcile_required".
 std::string_view groupReadStatusText(GroupReadStatus status);
-// Any other text throws ApiFormatError "Unknown group status".
+// Any other text throws AnswerFormatError "Unknown group status".
 GroupReadStatus groupReadStatusFromText(std::string_view text);
 
 }  // namespace orvantis::groups

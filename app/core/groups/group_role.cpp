@@ -1,6 +1,6 @@
 #include "app/core/groups/group_role.h"
 
-#include "app/core/api/api_error.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::groups {
 
@@ -9,7 +9,7 @@ std::string_view groupRoleText(GroupRole role) { return role == GroupRole::owner
 GroupRole groupRoleFromText(std::string_view text) {
   if (text == "OWNER") return GroupRole::owner;
   if (text == "MEMBER") return GroupRole::member;
-  throw api::ApiFormatError("Unknown group role");
+  throw answers::AnswerFormatError("Unknown group role");
 }
 
 }  // namespace orvantis::groups

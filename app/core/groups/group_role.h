@@ -9,7 +9,7 @@ enum class GroupRole { owner, member };
 
 // "OWNER", "MEMBER".
 std::string_view groupRoleText(GroupRole role);
-// Any other text (other letter case included) throws ApiFormatError
+// Any other text (other letter case included) throws AnswerFormatError
 // "Unknown group role".
 GroupRole groupRoleFromText(std::string_view text);
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/core/api/api_error.h"
 #include "app/core/groups/group_read_consistency.h"
 #include "app/core/groups/required_fields.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::groups {
 namespace {
@@ -31,7 +31,7 @@ std::optional<GroupRole> roleOf(const nlohmann::json& answer) {
 GroupSubscriptionRead GroupSubscriptionRead::fromResponses(const nlohmann::json& group, const nlohmann::json& devices) {
   GroupSubscriptionRead read;
   read.status_ = statusOf(group);
-  if (statusOf(devices) != read.status_) throw api::ApiFormatError("Group read statuses differ");
+  if (statusOf(devices) != read.status_) throw answers::AnswerFormatError("Group read statuses differ");
   read.members_ = elementsOf<GroupMember>(group, "members");
   read.devices_ = elementsOf<GroupDevice>(devices, "devices");
   read.subscriptionId_ = optionalId(group, "subscription_id");
@@ -41,7 +41,8 @@ GroupSubscriptionRead GroupSubscriptionRead::fromResponses(const nlohmann::json&
   read.deviceCount_ = optionalCount(group, "device_count");
   read.deviceLimit_ = optionalCount(group, "device_limit");
   // Invitations are read through their own endpoint only.
-  if (group.contains("pending_invitation")) throw api::ApiFormatError("Owner group read exposes invitation data");
+  if (group.contains("pending_invitation"))
+    throw answers::AnswerFormatError("Owner group read exposes invitation data");
   requireConsistent(read);
   return read;
 }

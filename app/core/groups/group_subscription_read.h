@@ -17,7 +17,7 @@ namespace orvantis::groups {
 
 class GroupSubscriptionRead {
  public:
-  // Throws ApiFormatError with a fixed message for the first field or
+  // Throws AnswerFormatError with a fixed message for the first field or
   // consistency rule that fails.
   static GroupSubscriptionRead fromResponses(const nlohmann::json& group, const nlohmann::json& devices);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Strict reads of the group answers' members. A member of the wrong type or
-// out of range throws ApiFormatError "Missing or invalid " + key; the
+// out of range throws AnswerFormatError "Missing or invalid " + key; the
 // optional reads take an absent or null member as none.
 
 #include <QString>

@@ -3,6 +3,7 @@
 #include "app/core/api/api_error.h"
 #include "app/core/foundation/redaction.h"
 #include "app/core/l10n/words.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::account_screens {
 
@@ -40,7 +41,7 @@ QString textFor(const std::exception_ptr& failure, const QString& fallbackText, 
   if (!failure) return fallbackText;
   try {
     std::rethrow_exception(failure);
-  } catch (const api::ApiFormatError&) {
+  } catch (const answers::AnswerFormatError&) {
     return words(russian, "That link returned no servers. Check the code.",
                  "По этой ссылке не пришло ни одного сервера. Проверьте код.");
   } catch (const api::OrvantisApiException& error) {

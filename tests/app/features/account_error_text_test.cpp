@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/core/api/api_error.h"
+#include "app/core/service_answers/answer_format_error.h"
 #include "app/features/account/account_error_text.h"
 
 namespace orvantis::account_screens {
@@ -38,7 +39,7 @@ TEST(AccountErrorText, EachKindHasItsWords) {
        "Сервер не отвечает. Попробуйте ещё раз."},
       {api(ApiErrorKind::network, "TLS failed"), "Network unavailable: TLS failed", "Сеть недоступна: TLS failed"},
       {api(ApiErrorKind::server, "Invalid invite code", 422), "Invalid invite code", "Invalid invite code"},
-      {std::make_exception_ptr(api::ApiFormatError("пустая ссылка подписки")),
+      {std::make_exception_ptr(answers::AnswerFormatError("пустая ссылка подписки")),
        "That link returned no servers. Check the code.", "По этой ссылке не пришло ни одного сервера. Проверьте код."},
       {std::make_exception_ptr(std::runtime_error("sent vless://secret-id@h:1")), "sent vless://<redacted>@h:1",
        "sent vless://<redacted>@h:1"},

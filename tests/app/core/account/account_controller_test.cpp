@@ -5,9 +5,10 @@
 #include <QCoroTimer>
 #include <QTimer>
 
-#include "app/core/api/api_error.h"
 #include "app/core/account/group_profile_marker.h"
+#include "app/core/api/api_error.h"
 #include "app/core/secrets/secrets.h"
+#include "app/core/service_answers/answer_format_error.h"
 #include "tests/app/core/account/account_fixture.h"
 #include "tests/app/core/secrets/switchable_store.h"
 
@@ -132,7 +133,7 @@ TEST_F(AccountTest, UnusableLinksAreRefusedBeforeAnyRequest) {
     try {
       settle(run.controller.signInWithSubscription(input));
       ADD_FAILURE() << input.toStdString() << " was taken";
-    } catch (const api::ApiFormatError& error) {
+    } catch (const answers::AnswerFormatError& error) {
       EXPECT_STREQ(error.what(), "пустая ссылка подписки");
     }
     EXPECT_FALSE(settle(run.controller.trySignInWithSubscription(input)));

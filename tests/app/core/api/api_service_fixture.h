@@ -14,6 +14,7 @@
 
 #include "app/core/api/api_error.h"
 #include "app/core/api/orvantis_api.h"
+#include "app/core/service_answers/answer_format_error.h"
 #include "tests/app/core/api/memory_session_cookies.h"
 #include "tests/app/core/api/service_settings.h"
 #include "tests/app/core/api/settle.h"
@@ -72,7 +73,7 @@ template <typename T>
 std::string formatFailure(QCoro::Task<T> task) {
   try {
     settle(std::move(task));
-  } catch (const api::ApiFormatError& failure) {
+  } catch (const answers::AnswerFormatError& failure) {
     return failure.what();
   }
   return {};

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/core/api/api_error.h"
+#include "app/core/service_answers/answer_format_error.h"
 #include "tests/app/core/api/api_service_fixture.h"
 
 namespace orvantis::testing {
@@ -129,9 +130,9 @@ TEST_F(ApiSession, AFailedOperationKeepsARenewalThatARequestOutsideItMade) {
     // A request of no operation meets the 401 and renews the session meanwhile.
     auto outside = api_->me();
     co_await std::move(outside);
-    throw api::ApiFormatError("the operation itself fails");
+    throw answers::AnswerFormatError("the operation itself fails");
   };
-  EXPECT_THROW(settle(api_->sessionOperation<int>(&operation, failing)), api::ApiFormatError);
+  EXPECT_THROW(settle(api_->sessionOperation<int>(&operation, failing)), answers::AnswerFormatError);
   EXPECT_EQ(count("primary " + kRefresh), 1);
   const std::optional<QByteArray> after = cookies_->valueFor(apiUrl("primary"), "refresh_token");
   ASSERT_TRUE(after);
@@ -198,12 +199,12 @@ TEST_F(ApiSession, ACancelledTokenEndsTheRequest) {
 TEST_F(ApiSession, AFailedSessionOperationRollsTheCookiesBack) {
   const auto failing = [this]() -> QCoro::Task<int> {
     co_await api_->login(kDemoEmail, kDemoPassword);
-    throw api::ApiFormatError("failed after the service set the session");
+    throw answers::AnswerFormatError("failed after the service set the session");
   };
-  EXPECT_THROW(settle(api_->sessionOperation<int>(nullptr, failing)), api::ApiFormatError);
+  EXPECT_THROW(settle(api_->sessionOperation<int>(nullptr, failing)), answers::AnswerFormatError);
   EXPECT_EQ(cookies_->size(), 0u);
 
-  EXPECT_THROW(settle(api_->existingSessionOperation<int>(nullptr, failing)), api::ApiFormatError);
+  EXPECT_THROW(settle(api_->existingSessionOperation<int>(nullptr, failing)), answers::AnswerFormatError);
   EXPECT_TRUE(cookies_->valueFor(apiUrl("primary"), "access_token")) << "kept without rollback";
 
   const auto succeeding = [this]() -> QCoro::Task<int> { co_return (co_await api_->testerState()).eligible ? 7 : 0; };

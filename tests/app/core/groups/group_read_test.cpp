@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "app/core/api/api_error.h"
 #include "app/core/groups/group_predicates.h"
 #include "app/core/groups/group_subscription_read.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::groups {
 namespace {
@@ -77,7 +77,7 @@ Answers answers(View view) {
 std::string outcome(const Answers& given) {
   try {
     GroupSubscriptionRead::fromResponses(given.group, given.devices);
-  } catch (const api::ApiFormatError& error) {
+  } catch (const answers::AnswerFormatError& error) {
     return error.what();
   }
   return "accepted";

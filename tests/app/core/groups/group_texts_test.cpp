@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/core/api/api_error.h"
 #include "app/core/groups/group_read_status.h"
 #include "app/core/groups/group_role.h"
+#include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::groups {
 namespace {
@@ -15,7 +15,7 @@ template <typename Parse>
 std::string refusalOf(Parse parse, std::string_view text) {
   try {
     parse(text);
-  } catch (const api::ApiFormatError& error) {
+  } catch (const answers::AnswerFormatError& error) {
     return error.what();
   }
   return "accepted";

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace orvantis::api {
+namespace orvantis::answers {
 
 std::optional<QString> optionalText(const nlohmann::json& object, const char* key);
 QString textOr(const nlohmann::json& object, const char* key, const QString& fallback);
@@ -23,4 +23,4 @@ bool exactlyTrue(const nlohmann::json& object, const char* key);
 // ISO 8601 text; none when absent or unparsable.
 std::optional<QDateTime> optionalDateTime(const nlohmann::json& object, const char* key);
 
-}  // namespace orvantis::api
+}  // namespace orvantis::answers

@@ -1,9 +1,9 @@
-#include "app/core/api/json_fields.h"
+#include "app/core/service_answers/json_fields.h"
 
 #include <cmath>
 #include <limits>
 
-namespace orvantis::api {
+namespace orvantis::answers {
 namespace {
 
 const nlohmann::json* member(const nlohmann::json& object, const char* key) {
@@ -65,4 +65,4 @@ std::optional<QDateTime> optionalDateTime(const nlohmann::json& object, const ch
   return parsed;
 }
 
-}  // namespace orvantis::api
+}  // namespace orvantis::answers
