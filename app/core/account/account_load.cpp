@@ -39,7 +39,7 @@ QCoro::Task<AccountState> AccountController::loadAndImport(Token token) {
 QCoro::Task<AccountState> AccountController::loadGroupsAndSubscription(
     Token token, api::OrvantisUser user, std::optional<api::OrvantisSubscription> subscription) {
   AccountState state{.user = user};
-  api::GroupCapabilities capabilities;
+  groups::GroupCapabilities capabilities;
   try {
     auto asking = services_.api.groupSubscriptionsCapabilities(token.get());
     capabilities = co_await std::move(asking);

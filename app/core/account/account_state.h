@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/api/group_invitations.h"
 #include "app/core/api/orvantis_devices.h"
 #include "app/core/api/orvantis_subscription.h"
 #include "app/core/api/orvantis_user.h"
+#include "app/core/groups/group_invitations.h"
 #include "app/core/groups/group_subscription_read.h"
 
 namespace orvantis::account {
@@ -30,7 +30,7 @@ struct AccountState {
   // None when group reading is off.
   std::optional<GroupPreviewStatus> groupPreviewStatus{};
   bool groupSubscriptionsEnabled = false;
-  std::optional<std::vector<api::GroupIncomingInvitation>> invitations{};
+  std::optional<std::vector<groups::GroupIncomingInvitation>> invitations{};
   bool invitationSubmitted = false;
   // The saved link of a sign-in by subscription link.
   std::optional<QString> subscriptionLink{};

@@ -2,8 +2,8 @@
 // repeated on the CDN after a transport failure.
 
 #include "app/core/api/api_error.h"
-#include "app/core/api/group_change_answers.h"
 #include "app/core/api/orvantis_api.h"
+#include "app/core/groups/group_change_answers.h"
 #include "app/core/service_answers/answer_format_error.h"
 #include "app/core/service_answers/json_fields.h"
 
@@ -17,9 +17,9 @@ QString invitationPath(std::int64_t invitationId, const char* verb) {
 
 }  // namespace
 
-QCoro::Task<GroupCapabilities> OrvantisApi::groupSubscriptionsCapabilities(const CancelToken* cancel) {
+QCoro::Task<groups::GroupCapabilities> OrvantisApi::groupSubscriptionsCapabilities(const CancelToken* cancel) {
   auto request = send(QString::fromLatin1("/capabilities"), {.cancel = cancel});
-  co_return GroupCapabilities::fromJson(co_await std::move(request));
+  co_return groups::GroupCapabilities::fromJson(co_await std::move(request));
 }
 
 QCoro::Task<std::optional<GroupSubscriptionAnswers>> OrvantisApi::groupSubscription(const CancelToken* cancel) {
@@ -41,9 +41,9 @@ QCoro::Task<std::optional<QString>> OrvantisApi::ownGroupProfileUrl(const Cancel
   co_return url;
 }
 
-QCoro::Task<std::vector<GroupIncomingInvitation>> OrvantisApi::ownGroupInvitations(const CancelToken* cancel) {
+QCoro::Task<std::vector<groups::GroupIncomingInvitation>> OrvantisApi::ownGroupInvitations(const CancelToken* cancel) {
   auto request = send(QString::fromLatin1("/groups/invitations/mine"), {.cancel = cancel});
-  co_return incomingInvitations(co_await std::move(request));
+  co_return groups::incomingInvitations(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::issueGroupInvitation(QString email, const CancelToken* cancel) {
@@ -53,31 +53,31 @@ QCoro::Task<> OrvantisApi::issueGroupInvitation(QString email, const CancelToken
                                                                          .expectedStatusCode = 202,
                                                                          .allowCdnFallbackOnTransportError = false,
                                                                          .cancel = cancel});
-  checkInvitationSubmitted(co_await std::move(request));
+  groups::checkInvitationSubmitted(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::acceptGroupInvitation(std::int64_t invitationId, const CancelToken* cancel) {
   const QString path = invitationPath(invitationId, "accept");
   auto request = send(path, {.method = "POST", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
-  checkGroupAccepted(co_await std::move(request));
+  groups::checkGroupAccepted(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::rejectGroupInvitation(std::int64_t invitationId, const CancelToken* cancel) {
   const QString path = invitationPath(invitationId, "reject");
   auto request = send(path, {.method = "POST", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
-  checkInvitationRejected(co_await std::move(request));
+  groups::checkInvitationRejected(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::revokeOwnGroupInvitation(const CancelToken* cancel) {
   auto request = send(QString::fromLatin1("/groups/mine/invitations/current"),
                        {.method = "DELETE", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
-  checkInvitationRevoked(co_await std::move(request));
+  groups::checkInvitationRevoked(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::reserveOwnGroup(const CancelToken* cancel) {
   auto request = send(QString::fromLatin1("/groups/mine"),
                        {.method = "POST", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
-  checkGroupReserved(co_await std::move(request));
+  groups::checkGroupReserved(co_await std::move(request));
 }
 
 QCoro::Task<> OrvantisApi::cancelOwnPendingGroup(const CancelToken* cancel) {
@@ -88,10 +88,10 @@ QCoro::Task<> OrvantisApi::cancelOwnPendingGroup(const CancelToken* cancel) {
 }
 
 QCoro::Task<bool> OrvantisApi::deleteGroupDevice(QString deviceId, const CancelToken* cancel) {
-  if (!isGroupDeviceId(deviceId)) throw answers::AnswerFormatError("Invalid group device ID");
+  if (!groups::isGroupDeviceId(deviceId)) throw answers::AnswerFormatError("Invalid group device ID");
   auto request = send(QString::fromLatin1("/subscription/group/devices/") + deviceId,
                        {.method = "DELETE", .allowCdnFallbackOnTransportError = false, .cancel = cancel});
-  co_return groupDeviceDeleted(co_await std::move(request));
+  co_return groups::groupDeviceDeleted(co_await std::move(request));
 }
 
 }  // namespace orvantis::api

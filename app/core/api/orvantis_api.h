@@ -22,8 +22,6 @@
 #include "app/core/api/api_transport.h"
 #include "app/core/api/cancellation.h"
 #include "app/core/api/cdn_fallback_window.h"
-#include "app/core/api/group_capabilities.h"
-#include "app/core/api/group_invitations.h"
 #include "app/core/api/notice.h"
 #include "app/core/api/orvantis_devices.h"
 #include "app/core/api/orvantis_subscription.h"
@@ -34,6 +32,8 @@
 #include "app/core/api/tester_state.h"
 #include "app/core/diagnostics/diagnostic_operation.h"
 #include "app/core/foundation/async_helpers.h"
+#include "app/core/groups/group_capabilities.h"
+#include "app/core/groups/group_invitations.h"
 
 namespace orvantis::api {
 
@@ -75,10 +75,10 @@ class OrvantisApi {
   QCoro::Task<TesterState> testerLeave();
 
   // Groups. The changing requests are never repeated on the CDN.
-  QCoro::Task<GroupCapabilities> groupSubscriptionsCapabilities(const CancelToken* cancel = nullptr);
+  QCoro::Task<groups::GroupCapabilities> groupSubscriptionsCapabilities(const CancelToken* cancel = nullptr);
   QCoro::Task<std::optional<GroupSubscriptionAnswers>> groupSubscription(const CancelToken* cancel = nullptr);
   QCoro::Task<std::optional<QString>> ownGroupProfileUrl(const CancelToken* cancel = nullptr);
-  QCoro::Task<std::vector<GroupIncomingInvitation>> ownGroupInvitations(const CancelToken* cancel = nullptr);
+  QCoro::Task<std::vector<groups::GroupIncomingInvitation>> ownGroupInvitations(const CancelToken* cancel = nullptr);
   QCoro::Task<> issueGroupInvitation(QString email, const CancelToken* cancel = nullptr);
   QCoro::Task<> acceptGroupInvitation(std::int64_t invitationId, const CancelToken* cancel = nullptr);
   QCoro::Task<> rejectGroupInvitation(std::int64_t invitationId, const CancelToken* cancel = nullptr);

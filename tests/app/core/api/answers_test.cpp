@@ -88,7 +88,7 @@ TEST_F(ApiAnswers, NoticesTestersAndCapabilities) {
   EXPECT_EQ(notices[0].title, QStringLiteral("Local service"));
   EXPECT_FALSE(notices[0].actionUrl);
   EXPECT_EQ(settle(api_->testerState()), (api::TesterState{false, true}));
-  EXPECT_EQ(settle(api_->groupSubscriptionsCapabilities()), (api::GroupCapabilities{true, true}));
+  EXPECT_EQ(settle(api_->groupSubscriptionsCapabilities()), (groups::GroupCapabilities{true, true}));
 }
 
 TEST_F(ApiAnswers, GroupReadsOfOwnerAndInvitee) {

@@ -1,4 +1,4 @@
-#include "app/core/api/group_invitations.h"
+#include "app/core/groups/group_invitations.h"
 
 #include <set>
 
@@ -6,7 +6,7 @@
 #include "app/core/service_answers/answer_format_error.h"
 #include "app/core/service_answers/json_fields.h"
 
-namespace orvantis::api {
+namespace orvantis::groups {
 namespace {
 
 GroupIncomingInvitation invitationOf(const nlohmann::json& element) {
@@ -36,4 +36,4 @@ std::vector<GroupIncomingInvitation> incomingInvitations(const nlohmann::json& a
   return invitations;
 }
 
-}  // namespace orvantis::api
+}  // namespace orvantis::groups

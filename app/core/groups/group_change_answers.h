@@ -5,7 +5,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-namespace orvantis::api {
+namespace orvantis::groups {
 
 // Exactly {"status": "accepted"}.
 void checkInvitationSubmitted(const nlohmann::json& answer);
@@ -22,4 +22,4 @@ bool groupDeviceDeleted(const nlohmann::json& answer);
 // "gd1_" and 22 base64url characters.
 bool isGroupDeviceId(const QString& id);
 
-}  // namespace orvantis::api
+}  // namespace orvantis::groups

@@ -1,4 +1,4 @@
-#include "app/core/api/group_change_answers.h"
+#include "app/core/groups/group_change_answers.h"
 
 #include <QRegularExpression>
 
@@ -6,7 +6,7 @@
 #include "app/core/service_answers/answer_format_error.h"
 #include "app/core/service_answers/json_fields.h"
 
-namespace orvantis::api {
+namespace orvantis::groups {
 namespace {
 
 bool pendingGroup(const nlohmann::json& answer) {
@@ -57,4 +57,4 @@ bool isGroupDeviceId(const QString& id) {
   return form.match(id).hasMatch();
 }
 
-}  // namespace orvantis::api
+}  // namespace orvantis::groups

@@ -1,9 +1,9 @@
-#include "app/core/api/group_capabilities.h"
+#include "app/core/groups/group_capabilities.h"
 
 #include "app/core/api/api_error.h"
 #include "app/core/service_answers/answer_format_error.h"
 
-namespace orvantis::api {
+namespace orvantis::groups {
 
 GroupCapabilities GroupCapabilities::fromJson(const nlohmann::json& answer) {
   const auto version = answer.find("version");
@@ -16,4 +16,4 @@ GroupCapabilities GroupCapabilities::fromJson(const nlohmann::json& answer) {
   return {readEnabled->get<bool>(), enabled->get<bool>()};
 }
 
-}  // namespace orvantis::api
+}  // namespace orvantis::groups

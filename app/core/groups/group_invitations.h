@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-namespace orvantis::api {
+namespace orvantis::groups {
 
 struct GroupIncomingInvitation {
   std::int64_t invitationId = 0;
@@ -24,4 +24,4 @@ struct GroupIncomingInvitation {
 // Violations throw AnswerFormatError with that message.
 std::vector<GroupIncomingInvitation> incomingInvitations(const nlohmann::json& answer);
 
-}  // namespace orvantis::api
+}  // namespace orvantis::groups

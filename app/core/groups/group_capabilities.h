@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace orvantis::api {
+namespace orvantis::groups {
 
 struct GroupCapabilities {
   bool groupSubscriptionsReadEnabled = false;
@@ -16,4 +16,4 @@ struct GroupCapabilities {
   friend bool operator==(const GroupCapabilities&, const GroupCapabilities&) = default;
 };
 
-}  // namespace orvantis::api
+}  // namespace orvantis::groups
