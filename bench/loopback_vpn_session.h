@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/vpn/plugin_core_platform.h"
+#include "app/core/plugin_clients/plugin_core_platform.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "host/plugin_host.h"
 #include "tests/app/core/probes/check_endpoint.h"

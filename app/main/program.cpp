@@ -16,6 +16,8 @@
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/quit_on_signals.h"
 #include "app/core/platform/platform_services.h"
+#include "app/core/plugin_clients/plugin_core_platform.h"
+#include "app/core/plugin_clients/plugin_protected_store.h"
 #include "app/core/probes/measurement_telemetry.h"
 #include "app/core/probes/probe_controller.h"
 #include "app/core/probes/probe_core.h"
@@ -24,8 +26,6 @@
 #include "app/core/secrets/secret_context.h"
 #include "app/core/secrets/storage_health.h"
 #include "app/core/secrets/storage_migration.h"
-#include "app/core/secrets/plugin_protected_store.h"
-#include "app/core/vpn/plugin_core_platform.h"
 
 // The screens' QML modules are linked in statically; whoever builds the program gets them.
 Q_IMPORT_QML_PLUGIN(Orvantis_MainPlugin)

@@ -6,7 +6,7 @@
 
 namespace orvantis::startup {
 
-StartupController::StartupController(PreferencesStore& preferences, AutostartClient autostart)
+StartupController::StartupController(PreferencesStore& preferences, Autostart& autostart)
     : preferences_(preferences), autostart_(autostart) {}
 
 void StartupController::publish(StartupSettings settings) {

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "app/core/startup/autostart_client.h"
+#include "app/core/startup/autostart.h"
 
 namespace orvantis {
 class PreferencesStore;
@@ -31,7 +31,8 @@ class StartupController : public QObject {
   Q_OBJECT
 
  public:
-  StartupController(PreferencesStore& preferences, AutostartClient autostart);
+  // `autostart` outlives the controller.
+  StartupController(PreferencesStore& preferences, Autostart& autostart);
 
   // None until the first `build` finished.
   const std::optional<StartupSettings>& settings() const { return settings_; }
@@ -47,7 +48,7 @@ class StartupController : public QObject {
   void publish(StartupSettings settings);
 
   PreferencesStore& preferences_;
-  AutostartClient autostart_;
+  Autostart& autostart_;
   std::optional<StartupSettings> settings_;
 };
 

@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-#include "app/core/secrets/plugin_protected_store.h"
+#include "app/core/plugin_clients/plugin_protected_store.h"
 #include "host/plugin_host.h"
 
 // Readable failure messages.

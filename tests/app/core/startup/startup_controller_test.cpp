@@ -8,6 +8,7 @@
 
 #include "app/core/foundation/preference_keys.h"
 #include "app/core/foundation/preferences_store.h"
+#include "app/core/plugin_clients/plugin_autostart.h"
 #include "app/core/startup/open_external.h"
 #include "app/core/startup/startup_controller.h"
 #include "host/method_channel.h"
@@ -32,7 +33,8 @@ TEST_F(StartupTest, AutostartFollowsWhatTheSystemReports) {
   QString error;
   ASSERT_TRUE(host.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH),
                               "TesselVlessPluginRegisterWithRegistrar", &error));
-  StartupController startup(preferences, AutostartClient(channel));
+  PluginAutostart autostart(channel);
+  StartupController startup(preferences, autostart);
   EXPECT_EQ(QCoro::waitFor(startup.build()), (StartupSettings{false, false}));
 
   QCoro::waitFor(startup.setAutostart(true));
@@ -46,13 +48,15 @@ TEST_F(StartupTest, AutostartFollowsWhatTheSystemReports) {
 }
 
 TEST_F(StartupTest, WithoutThePluginAutostartReadsFalseAndStaysFalse) {
-  StartupController startup(preferences, AutostartClient(channel));
+  PluginAutostart autostart(channel);
+  StartupController startup(preferences, autostart);
   QCoro::waitFor(startup.setAutostart(true));
   EXPECT_EQ(startup.settings(), (StartupSettings{false, false}));
 }
 
 TEST_F(StartupTest, AutoconnectIsStoredAndAbsentReadsFalse) {
-  StartupController startup(preferences, AutostartClient(channel));
+  PluginAutostart autostart(channel);
+  StartupController startup(preferences, autostart);
   EXPECT_FALSE(QCoro::waitFor(startup.build()).autoconnect);
   QCoro::waitFor(startup.setAutoconnect(true));
   EXPECT_TRUE(startup.settings()->autoconnect);

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "app/core/foundation/preferences_store.h"
-#include "app/core/vpn/plugin_core_platform.h"
+#include "app/core/plugin_clients/plugin_core_platform.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/core/vpn_config/local_ports.h"
 #include "host/plugin_host.h"

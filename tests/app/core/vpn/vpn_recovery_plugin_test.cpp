@@ -13,12 +13,12 @@
 #include <optional>
 
 #include "app/core/foundation/preferences_store.h"
+#include "app/core/plugin_clients/plugin_core_platform.h"
 #include "app/core/probes/measurement_telemetry.h"
 #include "app/core/probes/probe_controller.h"
 #include "app/core/probes/probe_result.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/recovery/auto_server_controller.h"
-#include "app/core/vpn/plugin_core_platform.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "host/plugin_host.h"
 #include "tests/app/core/probes/check_endpoint.h"

@@ -1,4 +1,4 @@
-#include "app/core/secrets/plugin_protected_store.h"
+#include "app/core/plugin_clients/plugin_protected_store.h"
 
 #include "app/core/foundation/debug_log.h"
 #include "app/core/secrets/state_error.h"
@@ -10,9 +10,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kSecretCall = 10s;
 
-channel::Value KeyArguments(const QString& key) {
-  return channel::Value(channel::Map{{"key", key.toStdString()}});
-}
+channel::Value KeyArguments(const QString& key) { return channel::Value(channel::Map{{"key", key.toStdString()}}); }
 
 bool AnsweredTrue(const host::MethodAnswer& answer) {
   return answer.ok() && answer.result.Is<bool>() && *answer.result.As<bool>();
@@ -21,16 +19,14 @@ bool AnsweredTrue(const host::MethodAnswer& answer) {
 // A missing handler is logged too: here it means the secret is unreachable.
 void LogUnanswered(const char* method, const host::MethodAnswer& answer) {
   if (answer.ok()) return;
-  const QString reason = answer.kind == host::MethodAnswer::Kind::kError
-                             ? QString::fromStdString(answer.code)
-                             : QStringLiteral("no answer");
+  const QString reason = answer.kind == host::MethodAnswer::Kind::kError ? QString::fromStdString(answer.code)
+                                                                         : QStringLiteral("no answer");
   debugLine(QString::fromLatin1(method) + QStringLiteral(" did not answer: ") + reason);
 }
 
 }  // namespace
 
-PluginProtectedStore::PluginProtectedStore(host::PluginHost& host)
-    : methods_(host, QStringLiteral("tessel_vless")) {}
+PluginProtectedStore::PluginProtectedStore(host::PluginHost& host) : methods_(host, QStringLiteral("tessel_vless")) {}
 
 QCoro::Task<std::optional<QString>> PluginProtectedStore::read(QString key) {
   const host::MethodAnswer answer = co_await methods_.invoke("secretRead", KeyArguments(key), kSecretCall);

@@ -32,8 +32,7 @@ class PluginCorePlatform : public CorePlatform {
   static std::optional<StatusUpdate> parseStatus(const channel::Value& event);
 
  private:
-  QCoro::Task<channel::Value> call(std::string method, channel::Value arguments,
-                                   std::chrono::milliseconds timeout);
+  QCoro::Task<channel::Value> call(std::string method, channel::Value arguments, std::chrono::milliseconds timeout);
   void onEvent(const channel::Value& event);
 
   host::MethodChannel methods_;

@@ -1,4 +1,4 @@
-#include "app/core/startup/autostart_client.h"
+#include "app/core/plugin_clients/plugin_autostart.h"
 
 #include "app/core/foundation/debug_log.h"
 #include "host/method_channel.h"
@@ -19,11 +19,11 @@ bool BoolAnswer(const host::MethodAnswer& answer, const char* method) {
 
 }  // namespace
 
-QCoro::Task<bool> AutostartClient::get() {
+QCoro::Task<bool> PluginAutostart::get() {
   co_return BoolAnswer(co_await channel_.invoke("autostartGet"), "autostartGet");
 }
 
-QCoro::Task<bool> AutostartClient::set(bool enabled) {
+QCoro::Task<bool> PluginAutostart::set(bool enabled) {
   const channel::Value arguments(channel::Map{{"enabled", enabled}});
   co_return BoolAnswer(co_await channel_.invoke("autostartSet", arguments), "autostartSet");
 }

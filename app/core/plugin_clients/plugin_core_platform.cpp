@@ -1,4 +1,4 @@
-#include "app/core/vpn/plugin_core_platform.h"
+#include "app/core/plugin_clients/plugin_core_platform.h"
 
 #include <QDateTime>
 
@@ -56,7 +56,7 @@ PluginCorePlatform::PluginCorePlatform(host::PluginHost& host, QObject* parent)
 }
 
 QCoro::Task<channel::Value> PluginCorePlatform::call(std::string method, channel::Value arguments,
-                                                       std::chrono::milliseconds timeout) {
+                                                     std::chrono::milliseconds timeout) {
   const host::MethodAnswer answer = co_await methods_.invoke(method, std::move(arguments), timeout);
   switch (answer.kind) {
     case host::MethodAnswer::Kind::kSuccess:
@@ -90,10 +90,8 @@ QCoro::Task<bool> PluginCorePlatform::requestPermission() {
 
 QCoro::Task<> PluginCorePlatform::startVless(StartRequest request) {
   const StartVlessArguments start = startVlessArguments(
-      nextStatusGeneration(),
-      request.remark.isEmpty() ? std::string("orvantis") : request.remark.toStdString(),
-      request.config.toStdString(), Texts(request.blockedApps), Texts(request.bypassSubnets),
-      request.proxyOnly);
+      nextStatusGeneration(), request.remark.isEmpty() ? std::string("orvantis") : request.remark.toStdString(),
+      request.config.toStdString(), Texts(request.blockedApps), Texts(request.bypassSubnets), request.proxyOnly);
   currentGeneration_ = start.generation;
   lastEvent_.reset();
   channel::Map arguments{
@@ -109,9 +107,7 @@ QCoro::Task<> PluginCorePlatform::startVless(StartRequest request) {
   co_await call("startVless", channel::Value(std::move(arguments)), kStartCall);
 }
 
-QCoro::Task<> PluginCorePlatform::stopVless() {
-  co_await call("stopVless", channel::Value(), kStopCall);
-}
+QCoro::Task<> PluginCorePlatform::stopVless() { co_await call("stopVless", channel::Value(), kStopCall); }
 
 QCoro::Task<std::optional<QString>> PluginCorePlatform::coreVersion() {
   try {
