@@ -8,6 +8,7 @@
 #include "plugin/frame/kill_switch_state.h"
 #include "plugin/frame/tessel_vless_plugin.h"
 #include "plugin/platform/executable_path.h"
+#include "plugin/platform/ipv4_network.h"
 #include "plugin/system/native_diagnostics.h"
 
 namespace orvantis {
@@ -15,6 +16,8 @@ namespace {
 
 constexpr char kInvalidArguments[] = "INVALID_ARGUMENTS";
 constexpr char kBusy[] = "BUSY";
+// As many networks as the application ever resolves a bypass list into.
+constexpr std::size_t kMostBypassSubnets = 256;
 constexpr char kBusyMessage[] = "Native operation queue is full";
 // The outbound that sends chosen applications past the tunnel, as it appears
 // quoted in a prepared configuration.
@@ -112,6 +115,16 @@ void TesselVlessPlugin::StartVless(const channel::Value& args, MethodResult resu
   request.proxyOnly = ReadBool(args, "proxy_only", false);
   request.nativeTun = ReadBool(args, "native_tun", false);
   request.bypassSubnets = ReadNonEmptyTexts(args, "bypass_subnets");
+  if (request.bypassSubnets.size() > kMostBypassSubnets) {
+    result.Error(kInvalidArguments, "Too many bypass subnets");
+    return;
+  }
+  for (const std::string& subnet : request.bypassSubnets) {
+    if (!platform::ParseIpv4Network(subnet)) {
+      result.Error(kInvalidArguments, "Invalid bypass subnet: " + subnet);
+      return;
+    }
+  }
   if (request.nativeTun && services_.killSwitch->ArmedFlag() &&
       request.config.find(kDirectAppsTag) != std::string::npos) {
     Trace();

@@ -43,6 +43,30 @@ TEST_F(FrameTest, StartPassesTheRequestAndReportsConnected) {
   for (const Delivery& delivery : host.Deliveries()) EXPECT_TRUE(delivery.onUiThread);
 }
 
+// A route past the tunnel to a wrong network would be a system change: the
+// start is refused before the engine hears of it.
+TEST_F(FrameTest, AStartWithABypassSubnetThatIsNotANetworkIsRefused) {
+  Listen();
+  const channel::List tooMany(257, channel::Value("10.0.0.0/8"));
+  const struct {
+    channel::List subnets;
+    const char* message;
+  } cases[] = {
+      {{"10.0.0.0/8", "10.0.0.1/8"}, "Invalid bypass subnet: 10.0.0.1/8"},
+      {{"0.0.0.0/0"}, "Invalid bypass subnet: 0.0.0.0/0"},
+      {{"192.168.1.0/24 ; rm -rf /"}, "Invalid bypass subnet: 192.168.1.0/24 ; rm -rf /"},
+      {tooMany, "Too many bypass subnets"},
+  };
+  for (const auto& c : cases) {
+    const channel::Envelope answer =
+        CallAndAwait("startVless", Args({{"config", "c"}, {"remark", "r"}, {"bypass_subnets", c.subnets}}));
+    EXPECT_FALSE(answer.success) << c.message;
+    EXPECT_EQ(answer.code, "INVALID_ARGUMENTS") << c.message;
+    EXPECT_EQ(answer.message, c.message);
+  }
+  EXPECT_TRUE(engine->starts().empty());
+}
+
 TEST_F(FrameTest, MissingGenerationStampsZero) {
   Listen();
   ASSERT_TRUE(CallAndAwait("startVless", Args({{"config", "c"}, {"remark", "r"}})).success);

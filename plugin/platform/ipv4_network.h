@@ -1,0 +1,24 @@
+#pragma once
+// An IPv4 network a start may route past the tunnel, as text crosses the
+// channel: "a.b.c.d/p". Checked here as well as in the application, since a
+// route to a wrong network is a system change.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace orvantis::platform {
+
+struct Ipv4Network {
+  std::uint32_t address = 0;  // host byte order, host bits zero
+  int prefix = 0;
+
+  friend bool operator==(const Ipv4Network&, const Ipv4Network&) = default;
+};
+
+// The network the whole of `text` names, written canonically: the address as
+// inet_ntop writes it (no leading zeros, no spaces), host bits zero, and a
+// prefix of 8 to 32 without leading zeros. Anything else gives none.
+std::optional<Ipv4Network> ParseIpv4Network(std::string_view text);
+
+}  // namespace orvantis::platform
