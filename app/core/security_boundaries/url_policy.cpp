@@ -26,7 +26,8 @@ std::optional<UrlPolicy::Checked> UrlPolicy::checkedHttps(const QString& text, c
 
 bool UrlPolicy::isInstallerPath(const QString& path) {
   static const QRegularExpression installer(
-      QStringLiteral(R"(^/dl/(setup\.exe|app\.apk|orvantis-\d+(?:\.\d+){1,3}(-setup\.exe|\.apk))$)"));
+      QStringLiteral(R"(^/dl/(setup\.exe|app\.apk|orvantis-\d+(?:\.\d+){1,3}(-setup\.exe|\.apk)|)"
+                     R"(orvantis_\d+(?:\.\d+){1,3}_amd64\.deb)$)"));
   return installer.match(path).hasMatch();
 }
 

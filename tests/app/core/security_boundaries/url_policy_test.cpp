@@ -109,7 +109,8 @@ TEST(UrlPolicyUpdate, AcceptsTheManifestAndInstallersOnTheSiteAndCdn) {
                      {"https://orvantis.example/dl/orvantis-1.2.3-setup.exe", true},
                      {"https://orvantis.example/dl/orvantis-1.2-setup.exe", true},
                      {"https://orvantis.example/dl/orvantis-10.20.30.40.apk", true},
-                     {"https://sub.orvantis.example/updates.json", false},  // not an update host
+                     {"https://orvantis.example/dl/orvantis_1.2.3_amd64.deb", true},  // Debian's own naming
+                     {"https://sub.orvantis.example/updates.json", false},            // not an update host
                      {"https://evil.example/updates.json", false},
                  });
 }
@@ -120,6 +121,8 @@ TEST(UrlPolicyUpdate, RefusesEveryOtherPath) {
                      {"https://orvantis.example/dl/orvantis-1-setup.exe", false},  // one version part
                      {"https://orvantis.example/dl/orvantis-1.2.3.4.5-setup.exe", false},
                      {"https://orvantis.example/dl/orvantis-1.2.3.exe", false},
+                     {"https://orvantis.example/dl/orvantis_1.2.3_i386.deb", false},
+                     {"https://orvantis.example/dl/orvantis-1.2.3_amd64.deb", false},
                      {"https://orvantis.example/dl/orvantis-1.2.3-setup.msi", false},
                      {"https://orvantis.example/dl/orvantis-v1.2.3-setup.exe", false},
                      {"https://orvantis.example/dl/Orvantis-1.2.3-setup.exe", false},  // case matters
