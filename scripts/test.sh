@@ -22,4 +22,6 @@ cmake --build --preset windows-cross -j 2
 wineserver -p || true
 wine wineboot >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-ctest --preset windows-cross -j 2 "$@"
+# Wine now and then fails to start a test program at all (no output, over
+# in 10 ms); a second run tells that apart from a test that fails.
+ctest --preset windows-cross -j 2 --repeat until-pass:2 "$@"
