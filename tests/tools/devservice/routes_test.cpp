@@ -3,12 +3,10 @@
 // telemetry, and the faults switched on through the control host.
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <memory>
 
-#include "app/core/security_boundaries/canonical_json.h"
-#include "app/core/security_boundaries/url_policy.h"
+#include "app/core/updates/update_manifest.h"
 
 #include "tests/tools/devservice/devservice_process.h"
 #include "tests/tools/devservice/trusted_client.h"
@@ -260,42 +258,20 @@ TEST_F(DevServiceRoutes, PublicDocumentsAndConnectivityCheck) {
   EXPECT_EQ(client_->send("GET", url("subscription", "/status.json"), {}, deviceHeaders()).status, 404);
 }
 
-// Whether `signature` (base64url) is `key`'s (base64url) Ed25519 signature of `message`.
-bool signedBy(const std::string& key, const std::string& signature, const std::string& message) {
-  const auto decoded = [](const std::string& text) {
-    return QByteArray::fromBase64(QByteArray::fromStdString(text),
-                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-  };
-  const QByteArray rawKey = decoded(key);
-  const QByteArray rawSignature = decoded(signature);
-  EVP_PKEY* publicKey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                                    reinterpret_cast<const unsigned char*>(rawKey.data()), rawKey.size());
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  const bool verified =
-      publicKey != nullptr && context != nullptr &&
-      EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, publicKey) == 1 &&
-      EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(rawSignature.data()), rawSignature.size(),
-                       reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
-  EVP_MD_CTX_free(context);
-  EVP_PKEY_free(publicKey);
-  return verified;
-}
-
 TEST_F(DevServiceRoutes, UpdateManifestVerifiesAsTheClientReadsIt) {
   // The site's domain of a real build is not the API host: the installer must
   // be on a host the client's update policy takes whatever the site is.
   const std::string cdn = url("cdn", "").substr(std::string("https://").size());
   const ServiceHosts hosts{.cdn = QString::fromStdString(cdn), .siteDomain = QStringLiteral("site.orvantis.test")};
+  const nlohmann::json keys = service_->startLine()["update_keys"];
+  const updates::UpdateKeys serviceKeys{.primary = keys.value("primary", ""), .rescue = keys.value("rescue", "")};
   for (const char* host : {"primary", "cdn"}) {
     const HttpResult answer = client_->send("GET", url(host, "/updates.json"));
     ASSERT_EQ(answer.status, 200) << host;
-    nlohmann::ordered_json manifest = nlohmann::ordered_json::parse(answer.body.toStdString());
-    const std::string signature = manifest.value("signature", "");
-    manifest.erase("signature");
-    const std::string key = service_->startLine()["update_keys"].value(manifest.value("keyId", ""), "");
-    EXPECT_TRUE(signedBy(key, signature, security::canonicalJsonValue(manifest))) << host;
-    const std::string installer = manifest["windows"].value("url", "");
-    EXPECT_TRUE(security::UrlPolicy::update(QString::fromStdString(installer), hosts)) << installer;
+    const std::optional<updates::UpdateManifest> manifest =
+        updates::UpdateManifest::parseSecure(QString::fromUtf8(answer.body), 0, serviceKeys, hosts);
+    ASSERT_TRUE(manifest) << host << ": " << answer.body.toStdString();
+    EXPECT_TRUE(manifest->windows) << host;
   }
 }
 
