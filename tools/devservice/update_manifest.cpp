@@ -58,7 +58,8 @@ std::optional<std::string> signedUpdateManifest(const ServiceState& state) {
     manifest["windows"] = entry;
   }
   EVP_PKEY* key = manifest["keyId"] == "rescue" ? state.keys.updateRescue.get() : state.keys.updatePrimary.get();
-  manifest["signature"] = base64::encode(signEd25519(key, canonicalJson(manifest)), base64::Alphabet::urlSafe, base64::Padding::without);
+  manifest["signature"] =
+      base64::encode(signEd25519(key, canonicalJson(manifest)), base64::Alphabet::urlSafe, base64::Padding::without);
   return manifest.dump();
 }
 

@@ -103,7 +103,6 @@ class AccountController : public QObject {
   QCoro::Task<bool> importSubscription(QString link, Token token);
   QCoro::Task<> recoverAfterVpnConnect();
   bool startupProfileApproved(const AccountState& state) const;
-  QCoro::Task<> settleStartupGate(const AccountState& state);
 
   AccountServices services_;
   AccountView view_;

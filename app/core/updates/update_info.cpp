@@ -3,24 +3,12 @@
 #include <algorithm>
 
 #include "app/core/security_boundaries/url_policy.h"
+#include "app/core/service_answers/json_fields.h"
 
 namespace orvantis::updates {
 namespace {
 
 constexpr int kSha256HexLength = 64;
-
-std::optional<QString> textOf(const nlohmann::json& entry, const char* key) {
-  const auto member = entry.find(key);
-  if (member == entry.end() || !member->is_string()) return std::nullopt;
-  return QString::fromStdString(member->get<std::string>());
-}
-
-std::optional<std::int64_t> integerOf(const nlohmann::json& entry, const char* key) {
-  const auto member = entry.find(key);
-  if (member == entry.end()) return std::nullopt;
-  if (member->is_number_integer()) return member->get<std::int64_t>();
-  return std::nullopt;
-}
 
 bool isLowerHex(const QString& text) {
   return std::all_of(text.begin(), text.end(),
@@ -30,17 +18,15 @@ bool isLowerHex(const QString& text) {
 }  // namespace
 
 std::optional<UpdateInfo> UpdateInfo::fromJson(const nlohmann::json& entry) {
-  if (!entry.is_object()) return std::nullopt;
-  const std::optional<QString> version = textOf(entry, "version");
-  const std::optional<std::int64_t> build = integerOf(entry, "build");
-  const std::optional<QString> url = textOf(entry, "url");
+  const std::optional<QString> version = answers::optionalText(entry, "version");
+  const std::optional<std::int64_t> build = answers::optionalInteger(entry, "build");
+  const std::optional<QString> url = answers::optionalText(entry, "url");
   if (!version || version->isEmpty() || !build || !url || url->isEmpty()) return std::nullopt;
   UpdateInfo info{.version = *version, .build = *build, .url = *url};
-  if (const std::optional<QString> sha256 = textOf(entry, "sha256")) info.sha256 = sha256->toLower();
-  info.size = integerOf(entry, "size");
-  info.notes = textOf(entry, "notes");
-  const auto mandatory = entry.find("mandatory");
-  info.mandatory = mandatory != entry.end() && mandatory->is_boolean() && mandatory->get<bool>();
+  if (const std::optional<QString> sha256 = answers::optionalText(entry, "sha256")) info.sha256 = sha256->toLower();
+  info.size = answers::optionalInteger(entry, "size");
+  info.notes = answers::optionalText(entry, "notes");
+  info.mandatory = answers::exactlyTrue(entry, "mandatory");
   return info;
 }
 

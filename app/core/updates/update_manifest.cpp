@@ -10,6 +10,7 @@
 #include "app/core/base64/base64.h"
 #include "app/core/build_settings/build_settings.h"
 #include "app/core/security_boundaries/canonical_json.h"
+#include "app/core/service_answers/json_fields.h"
 
 namespace orvantis::updates {
 namespace {
@@ -50,32 +51,22 @@ bool readEntry(const nlohmann::json& manifest, const char* key, const char* suff
 std::optional<UpdateManifest> parse(const QString& text, std::int64_t minimumSequence, const UpdateKeys& keys,
                                     const ServiceHosts& hosts) {
   const nlohmann::json document = nlohmann::json::parse(text.toStdString());
-  if (!document.is_object()) return std::nullopt;
-  const auto version = document.find("version");
-  if (version == document.end() || !version->is_number_integer() || version->get<std::int64_t>() != 2) {
-    return std::nullopt;
-  }
-  const auto sequence = document.find("sequence");
-  if (sequence == document.end() || !sequence->is_number_integer()) return std::nullopt;
-  const std::int64_t sequenceValue = sequence->get<std::int64_t>();
-  if (sequenceValue <= 0 || sequenceValue < minimumSequence) return std::nullopt;
+  if (!document.is_object() || answers::optionalInteger(document, "version") != 2) return std::nullopt;
+  const std::optional<std::int64_t> sequence = answers::optionalInteger(document, "sequence");
+  if (!sequence || *sequence <= 0 || *sequence < minimumSequence) return std::nullopt;
 
-  const auto keyId = document.find("keyId");
-  const auto signature = document.find("signature");
-  if (keyId == document.end() || !keyId->is_string() || signature == document.end() || !signature->is_string()) {
-    return std::nullopt;
-  }
-  const std::string id = keyId->get<std::string>();
-  const std::string* keyText = id == "primary" ? &keys.primary : id == "rescue" ? &keys.rescue : nullptr;
-  const std::string signatureText = signature->get<std::string>();
-  if (keyText == nullptr || keyText->find_first_not_of(" \t\r\n") == std::string::npos || signatureText.empty()) {
+  const std::optional<QString> keyId = answers::optionalText(document, "keyId");
+  const std::optional<QString> signature = answers::optionalText(document, "signature");
+  const std::string* keyText = keyId == u"primary" ? &keys.primary : keyId == u"rescue" ? &keys.rescue : nullptr;
+  if (keyText == nullptr || keyText->find_first_not_of(" \t\r\n") == std::string::npos || !signature ||
+      signature->isEmpty()) {
     return std::nullopt;
   }
 
   nlohmann::json signedPart = document;
   signedPart.erase("signature");
 
-  UpdateManifest manifest{.sequence = sequenceValue};
+  UpdateManifest manifest{.sequence = *sequence};
   std::optional<UpdateInfo> android;
   bool any = false;
   if (!readEntry(signedPart, "windows", ".exe", hosts, manifest.windows, any) ||
@@ -85,7 +76,7 @@ std::optional<UpdateManifest> parse(const QString& text, std::int64_t minimumSeq
   }
 
   const std::optional<std::vector<std::uint8_t>> key = decodePaddable(*keyText);
-  const std::optional<std::vector<std::uint8_t>> signatureBytes = decodePaddable(signatureText);
+  const std::optional<std::vector<std::uint8_t>> signatureBytes = decodePaddable(signature->toStdString());
   if (!key || key->size() != kKeyBytes || !signatureBytes || signatureBytes->size() != kSignatureBytes) {
     return std::nullopt;
   }

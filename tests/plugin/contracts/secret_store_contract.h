@@ -18,7 +18,7 @@ class SecretStoreContract : public ::testing::TestWithParam<const PrivateSecretS
  protected:
   void SetUp() override {
     GetParam()->checkPrivate();
-    if (HasFatalFailure()) GTEST_SKIP() << "no private store";
+    if (HasFatalFailure()) return;  // never clean up a store that is not the test's own
     GetParam()->cleanUp();
   }
   void TearDown() override { GetParam()->cleanUp(); }

@@ -62,7 +62,7 @@ nlohmann::json windowsEntry() {
           {"mandatory", false}};
 }
 
-nlohmann::json unsigned_(int sequence = 7) {
+nlohmann::json manifestToSign(int sequence = 7) {
   return {{"version", 2}, {"sequence", sequence}, {"keyId", "primary"}, {"windows", windowsEntry()}};
 }
 
@@ -82,7 +82,7 @@ class UpdateManifestTest : public ::testing::Test {
 };
 
 TEST_F(UpdateManifestTest, ASignedManifestGivesItsEntryAndSequence) {
-  const std::optional<UpdateManifest> manifest = parse(signedText(unsigned_(), primary_), 7);
+  const std::optional<UpdateManifest> manifest = parse(signedText(manifestToSign(), primary_), 7);
   ASSERT_TRUE(manifest);
   EXPECT_EQ(manifest->sequence, 7);
   ASSERT_TRUE(manifest->windows);
@@ -90,30 +90,30 @@ TEST_F(UpdateManifestTest, ASignedManifestGivesItsEntryAndSequence) {
   EXPECT_EQ(manifest->windows->sha256, QString(64, u'a'));  // lower-cased
   EXPECT_EQ(manifest->linuxPackage, std::nullopt);
 
-  nlohmann::json byRescue = unsigned_();
+  nlohmann::json byRescue = manifestToSign();
   byRescue["keyId"] = "rescue";
   EXPECT_TRUE(parse(signedText(byRescue, rescue_)));
 }
 
 TEST_F(UpdateManifestTest, EverythingButTheSignedManifestIsRefused) {
   const auto changed = [&](const std::function<void(nlohmann::json&)>& change) {
-    nlohmann::json manifest = unsigned_();
+    nlohmann::json manifest = manifestToSign();
     change(manifest);
     return signedText(manifest, primary_);
   };
-  nlohmann::json tampered = nlohmann::json::parse(signedText(unsigned_(), primary_).toStdString());
+  nlohmann::json tampered = nlohmann::json::parse(signedText(manifestToSign(), primary_).toStdString());
   tampered["windows"]["url"] = "https://cdn.orvantis.example/dl/setup.exe";
-  nlohmann::json rescueSigned = unsigned_();
-  rescueSigned["keyId"] = "primary";
+  nlohmann::json claimingPrimary = manifestToSign();
+  claimingPrimary["keyId"] = "primary";
   const struct {
     const char* name;
     QString text;
     std::int64_t minimum;
   } cases[] = {
       {"changed after signing", QString::fromStdString(tampered.dump()), 0},
-      {"signed by the other key", signedText(rescueSigned, rescue_), 0},
-      {"an older sequence", signedText(unsigned_(6), primary_), 7},
-      {"sequence 0", signedText(unsigned_(0), primary_), 0},
+      {"signed by the other key", signedText(claimingPrimary, rescue_), 0},
+      {"an older sequence", signedText(manifestToSign(6), primary_), 7},
+      {"sequence 0", signedText(manifestToSign(0), primary_), 0},
       {"version 1", changed([](nlohmann::json& m) { m["version"] = 1; }), 0},
       {"an unknown key id", changed([](nlohmann::json& m) { m["keyId"] = "spare"; }), 0},
       {"no entry", changed([](nlohmann::json& m) { m.erase("windows"); }), 0},
@@ -136,7 +136,7 @@ TEST_F(UpdateManifestTest, EverythingButTheSignedManifestIsRefused) {
 }
 
 TEST_F(UpdateManifestTest, ALinuxPackageEntryIsOfferedAsSuch) {
-  nlohmann::json manifest = unsigned_();
+  nlohmann::json manifest = manifestToSign();
   manifest.erase("windows");
   nlohmann::json package = windowsEntry();
   package["url"] = "https://orvantis.example/dl/orvantis_1.2.0_amd64.deb";
@@ -150,7 +150,7 @@ TEST_F(UpdateManifestTest, ALinuxPackageEntryIsOfferedAsSuch) {
 
 TEST_F(UpdateManifestTest, ABlankKeyOfTheBuildTrustsNothing) {
   const UpdateKeys blank{.primary = "  ", .rescue = keys_.rescue};
-  EXPECT_EQ(UpdateManifest::parseSecure(signedText(unsigned_(), primary_), 0, blank, kHosts), std::nullopt);
+  EXPECT_EQ(UpdateManifest::parseSecure(signedText(manifestToSign(), primary_), 0, blank, kHosts), std::nullopt);
 }
 
 }  // namespace
