@@ -4,6 +4,7 @@ import Orvantis.Main
 import Orvantis.Home
 import Orvantis.Account
 import Orvantis.Servers
+import Orvantis.Update
 
 // The inside screens: a page stack over the navigation bar, home first.
 Item {
@@ -12,6 +13,7 @@ Item {
     required property HomeController home
     required property AccountScreenController account
     required property ServersController servers
+    required property UpdateBannerController update
 
     StackView {
         id: stack
@@ -37,7 +39,7 @@ Item {
 
     Component {
         id: homePage
-        HomeScreen { home: inside.home }
+        HomeScreen { home: inside.home; update: inside.update }
     }
     Component {
         id: serversPage

@@ -4,6 +4,7 @@ import Orvantis.Main
 import Orvantis.Home
 import Orvantis.Account
 import Orvantis.Servers
+import Orvantis.Update
 
 // The window: the start-up gate, then the account's part — a quiet loading
 // look, the sign-in screen, or the inside screens under a navigation bar.
@@ -15,7 +16,8 @@ import Orvantis.Servers
 //   signInScreen       the sign-in screen (its controls: SignInScreen.qml)
 //   insideStack        the page stack of the inside screens
 //   nav_home, nav_servers, nav_account   the navigation bar's destinations
-//   (home screen controls: HomeScreen.qml — headline, mainButton, server)
+//   (home screen controls: HomeScreen.qml — headline, mainButton, server;
+//    its update banner: UpdateBanner.qml — updateBanner, updateInstall, ...)
 ApplicationWindow {
     id: window
     required property BootstrapGate gate
@@ -23,6 +25,7 @@ ApplicationWindow {
     required property HomeController home
     required property AccountScreenController account
     required property ServersController servers
+    required property UpdateBannerController update
 
     width: 420
     height: 680
@@ -45,7 +48,8 @@ ApplicationWindow {
         function show() {
             if (page === "inside") {
                 setSource("InsideScreens.qml", { navigation: window.navigation, home: window.home,
-                                                 account: window.account, servers: window.servers })
+                                                 account: window.account, servers: window.servers,
+                                                 update: window.update })
             } else if (page === "signedOut") {
                 setSource("SignedOutScreen.qml", { account: window.account })
             } else {

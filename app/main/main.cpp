@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickWindow>
 
 #include "app/core/diagnostics/error_capture.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-int runApp(int argc, char* argv[]) {
+// `restart`: the program to start once this one has ended (an installed update).
+int runApp(int argc, char* argv[], QString& restart) {
   QElapsedTimer started;
   started.start();
   QGuiApplication app(argc, argv);
@@ -44,11 +46,18 @@ int runApp(int argc, char* argv[]) {
       window, &QQuickWindow::frameSwapped, window,
       [started] { orvantis::debugLine(QStringLiteral("first frame after %1 ms").arg(started.elapsed())); },
       Qt::SingleShotConnection);
-  return app.exec();
+  const int code = app.exec();
+  restart = program.restartAfterExit();
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  return orvantis::runDiagnosticApp([&] { return runApp(argc, argv); });
+  QString restart;
+  const int code = orvantis::runDiagnosticApp([&] { return runApp(argc, argv, restart); });
+  // Started after this instance let go of its single-instance socket, so the
+  // new version does not hand over to the old one.
+  if (!restart.isEmpty()) QProcess::startDetached(restart, {});
+  return code;
 }

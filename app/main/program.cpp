@@ -1,11 +1,12 @@
 #include "app/main/program.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFont>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <system_error>
 
@@ -15,6 +16,7 @@
 #include "app/core/foundation/async_helpers.h"
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/quit_on_signals.h"
+#include "app/core/network/own_requests.h"
 #include "app/core/platform/platform_services.h"
 #include "app/core/plugin_clients/plugin_core_platform.h"
 #include "app/core/plugin_clients/plugin_protected_store.h"
@@ -26,12 +28,16 @@
 #include "app/core/secrets/secret_context.h"
 #include "app/core/secrets/storage_health.h"
 #include "app/core/secrets/storage_migration.h"
+#include "app/core/startup/open_external.h"
+#include "app/core/updates/update_attempt_folder.h"
+#include "app/core/updates/update_controller.h"
 
 // The screens' QML modules are linked in statically; whoever builds the program gets them.
 Q_IMPORT_QML_PLUGIN(Orvantis_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_ServersPlugin)
+Q_IMPORT_QML_PLUGIN(Orvantis_UpdatePlugin)
 
 namespace orvantis::shell {
 namespace {
@@ -78,6 +84,14 @@ std::shared_ptr<vpn::VpnController> connectionOfTheBuild(ProviderScope& scope, s
   return connection;
 }
 
+// Updates from the build's service, verified with the build's keys,
+// downloaded into the user's temporary folder.
+updates::UpdateSetup updatesOfTheBuild() {
+  return {.tls = network::buildTls,
+          .temporaryDirectory = platform::standardFolders().temporary,
+          .openExternal = [](const QString& link) { return openExternal(link); }};
+}
+
 // Body text in Manrope; the display face is EB Garamond under the name the
 // screens use for it.
 void useProductFonts() {
@@ -98,6 +112,8 @@ void prepareApplication(QGuiApplication& application) {
   Diagnostics::current().setPersistenceEnabled(true);
   // Measurement folders of a run that crashed hold server credentials.
   probes::purgeLeftoverProbeFolders();
+  // Update downloads of a run that was killed; a running install's folder is younger.
+  updates::sweepLeftoverAttempts(platform::standardFolders().temporary, QDateTime::currentDateTime());
 }
 
 ProgramSetup ProgramSetup::forThisUser() {
@@ -132,10 +148,14 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   vpn_ = &scope_.provide(connectionOfTheBuild(scope_, secrets));
   auto& account = scope_.provide(std::make_shared<AccountWiring>(setup.account, preferences, secrets, *vpn_));
   account.startWhenReady(*gate_);
-  screens_ = std::make_unique<ShellScreens>(*gate_, account.controller(), *vpn_,
-                                            scope_.get<recovery::AutoServerController>(),
-                                            scope_.get<recovery::AutoReconnectController>(), setup.account.hosts,
-                                            setup.russian);
+  // Taken now: once an update has replaced the executable, its path names the new one.
+  updateRuntime_ =
+      &scope_.provide(std::make_shared<ProgramUpdateRuntime>(*vpn_, QCoreApplication::applicationFilePath()));
+  auto& updates =
+      scope_.provide(std::make_shared<updates::UpdateController>(preferences, *updateRuntime_, updatesOfTheBuild()));
+  screens_ = std::make_unique<ShellScreens>(
+      *gate_, account.controller(), *vpn_, scope_.get<recovery::AutoServerController>(),
+      scope_.get<recovery::AutoReconnectController>(), updates, setup.account.hosts, setup.russian);
   engine_ = std::make_unique<QQmlApplicationEngine>();
   // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
   engine_->addImportPath(QStringLiteral("qrc:/"));
@@ -150,6 +170,10 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
     co_await migrateSecrets(secrets, preferences);
     co_await vpn_->ready();
   });
+}
+
+QString Program::restartAfterExit() const {
+  return updateRuntime_ != nullptr ? updateRuntime_->restartAfterExit() : QString();
 }
 
 }  // namespace orvantis::shell

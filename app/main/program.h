@@ -19,6 +19,7 @@
 #include "app/main/account_wiring.h"
 #include "app/main/bootstrap_gate.h"
 #include "app/main/shell_screens.h"
+#include "app/main/update_runtime.h"
 #include "host/plugin_host.h"
 
 namespace orvantis::shell {
@@ -55,6 +56,8 @@ class Program {
   // The window; null when Main.qml did not load.
   QQuickWindow* window() const { return window_; }
   vpn::VpnController& vpn() { return *vpn_; }
+  // The program to start once this one has ended (an installed update); empty: none.
+  QString restartAfterExit() const;
 
  private:
   // Destroyed from the bottom up: the window before the screens' controllers,
@@ -62,6 +65,7 @@ class Program {
   ProviderScope scope_;
   std::unique_ptr<BootstrapGate> gate_;
   vpn::VpnController* vpn_ = nullptr;
+  ProgramUpdateRuntime* updateRuntime_ = nullptr;
   std::unique_ptr<ShellScreens> screens_;
   std::unique_ptr<QQmlApplicationEngine> engine_;
   QQuickWindow* window_ = nullptr;

@@ -4,19 +4,22 @@ namespace orvantis::shell {
 
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
                            vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
-                           recovery::StoredSwitch& autoReconnect, const ServiceHosts& hosts, bool russian)
+                           recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
+                           const ServiceHosts& hosts, bool russian)
     : gate(bootstrap),
       navigation(accountController, russian),
       home(vpn, russian),
       account(accountController, vpn, hosts, russian),
-      servers(vpn, autoServer, autoReconnect, russian) {}
+      servers(vpn, autoServer, autoReconnect, russian),
+      update(updates, russian) {}
 
 QVariantMap ShellScreens::windowProperties() {
   return {{QStringLiteral("gate"), QVariant::fromValue(&gate)},
           {QStringLiteral("navigation"), QVariant::fromValue(&navigation)},
           {QStringLiteral("home"), QVariant::fromValue(&home)},
           {QStringLiteral("account"), QVariant::fromValue(&account)},
-          {QStringLiteral("servers"), QVariant::fromValue(&servers)}};
+          {QStringLiteral("servers"), QVariant::fromValue(&servers)},
+          {QStringLiteral("update"), QVariant::fromValue(&update)}};
 }
 
 }  // namespace orvantis::shell

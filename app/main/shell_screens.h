@@ -7,6 +7,7 @@
 #include "app/features/account/account_screen_controller.h"
 #include "app/features/home/home_controller.h"
 #include "app/features/servers/servers_controller.h"
+#include "app/features/update/update_banner_controller.h"
 #include "app/main/bootstrap_gate.h"
 #include "app/main/shell_navigation.h"
 
@@ -15,7 +16,7 @@ namespace orvantis::shell {
 struct ShellScreens {
   ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, vpn::VpnController& vpn,
                recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
-               const ServiceHosts& hosts, bool russian);
+               updates::UpdateController& updates, const ServiceHosts& hosts, bool russian);
 
   // For Main.qml.
   QVariantMap windowProperties();
@@ -25,6 +26,7 @@ struct ShellScreens {
   home::HomeController home;
   account_screens::AccountScreenController account;
   servers::ServersController servers;
+  update_screens::UpdateBannerController update;
 };
 
 }  // namespace orvantis::shell

@@ -26,4 +26,12 @@ struct PackageManager {
 // not be handed over (on Linux also when the package manager failed).
 QCoro::Task<> handOverInstaller(QString file, QString sha256, qint64 size, PackageManager packageManager = {});
 
+// Which entry of the manifest this system installs.
+enum class UpdatePlatform { windows, linuxPackage };
+extern const UpdatePlatform kThisSystemsPlatform;
+
+// Whether the system's installer starts the new version itself (Windows);
+// otherwise the program starts it after it has quit (Linux).
+extern const bool kInstallerRestartsProgram;
+
 }  // namespace orvantis::updates

@@ -8,6 +8,9 @@
 
 namespace orvantis::updates {
 
+const UpdatePlatform kThisSystemsPlatform = UpdatePlatform::linuxPackage;
+const bool kInstallerRestartsProgram = false;
+
 QCoro::Task<> handOverInstaller(QString file, QString sha256, qint64 size, PackageManager packageManager) {
   const std::optional<installer::HeldInstaller> held =
       installer::HeldInstaller::open(file.toStdString(), size, sha256.toStdString());

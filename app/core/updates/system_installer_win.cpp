@@ -7,6 +7,9 @@
 
 namespace orvantis::updates {
 
+const UpdatePlatform kThisSystemsPlatform = UpdatePlatform::windows;
+const bool kInstallerRestartsProgram = true;
+
 QCoro::Task<> handOverInstaller(QString file, QString sha256, qint64 size, PackageManager) {
   const std::optional<installer::HeldInstaller> held =
       installer::HeldInstaller::open(file.toStdWString(), size, sha256.toStdString());

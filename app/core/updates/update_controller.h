@@ -18,6 +18,7 @@
 #include "app/core/foundation/cancel_token.h"
 #include "app/core/platform/platform_services.h"
 #include "app/core/updates/bounded_update_downloader.h"
+#include "app/core/updates/system_installer.h"
 #include "app/core/updates/update_install_runtime.h"
 #include "app/core/updates/update_manifest.h"
 #include "app/core/updates/update_snapshot.h"
@@ -32,14 +33,11 @@ inline constexpr char kLastCheckKey[] = "orvantis.update.lastCheck";
 inline constexpr char kSequenceKey[] = "orvantis.update.sequence";
 inline constexpr char kSkippedKey[] = "orvantis.update.skipped";
 
-// Which platform's entry this build installs.
-enum class UpdatePlatform { windows, linuxPackage };
-
 struct UpdateSetup {
   ServiceHosts hosts = builtInServiceHosts();
   UpdateKeys keys = UpdateKeys::fromBuildSettings();
   api::TlsSource tls;
-  UpdatePlatform platform = UpdatePlatform::windows;
+  UpdatePlatform platform = kThisSystemsPlatform;
   QString temporaryDirectory;
   DownloadLimits limits{};
   std::function<qint64()> nowMs;  // defaults to the system clock

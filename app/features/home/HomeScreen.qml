@@ -2,17 +2,24 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvantis.Home
+import Orvantis.Update
 
-// The home screen: the connection's headline, its counters and the main button.
+// The home screen: the connection's headline, its counters, the main button
+// and, when a newer version is on offer, its banner.
 Item {
     id: screen
     required property HomeController home
+    required property UpdateBannerController update
 
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
         spacing: 14
 
+        UpdateBanner {
+            Layout.fillWidth: true
+            update: screen.update
+        }
         Label {
             textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
