@@ -1,14 +1,15 @@
 // The service's pieces on their own: request parsing, opening sealed tokens
 // made by the client-side sealer, replay defence, fault rules, routing, the
-// canonical form the update manifest is signed over.
+// canonical form the update manifest is signed over, generated installers.
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
-#include "tests/tools/devservice/test_sealer.h"
 #include "app/core/base64/base64.h"
+#include "tests/tools/devservice/test_sealer.h"
 #include "tools/devservice/fault_plan.h"
 #include "tools/devservice/http_request_parser.h"
 #include "tools/devservice/key_material.h"
@@ -16,6 +17,7 @@
 #include "tools/devservice/sealed_envelope.h"
 #include "tools/devservice/sealed_freshness.h"
 #include "tools/devservice/update_manifest.h"
+#include "tools/devservice/update_release.h"
 
 namespace orvantis::devservice {
 namespace {
@@ -214,6 +216,22 @@ TEST(RouterTest, PrefersLiteralRoutesAndTellsMissingFromWrongMethod) {
                 std::get<std::string>(testCase.expected));
     }
   }
+}
+
+TEST(UpdateRelease, GeneratedInstallersAreTheSameInEveryRunAndDifferByPath) {
+  const auto generated = [](const char* path, int size) {
+    const nlohmann::ordered_json section = {{"windows", {{"path", path}, {"generate", size}}}};
+    return parseUpdateRelease(section)->entries.at(0);
+  };
+  const UpdateEntry entry = generated("/dl/a.exe", 1001);
+  EXPECT_EQ(entry.bytes.size(), 1001u);
+  EXPECT_EQ(entry.bytes, generated("/dl/a.exe", 1001).bytes);
+  // Pinned: tests elsewhere may state this hash to publish a matching one.
+  EXPECT_EQ(entry.published.value("sha256", ""), "357e8733609d78bda4e22b2d459e1f99fbb33277fa04e3fb61e58e209af4e5c2");
+  EXPECT_NE(entry.bytes, generated("/dl/b.exe", 1001).bytes);
+  EXPECT_TRUE(generated("/dl/a.exe", 0).bytes.empty());
+  std::set<char> values(entry.bytes.begin(), entry.bytes.end());
+  EXPECT_GT(values.size(), 200u) << "not a filler";
 }
 
 }  // namespace
