@@ -156,6 +156,19 @@ TEST(FaultRules, RefusesRulesThatCannotBeCarriedOut) {
       R"([{"times": 0, "status": 500}])",
       R"([{"delay_ms": -1}])",
       R"([{"stauts": 500}])",
+      R"([{"length": "unknown"}])",
+      R"([{"length": -1}])",
+      R"([{"length": "70000"}])",
+      R"([{"extra_bytes": -1}])",
+      R"([{"stall_after_bytes": -5}])",
+      R"([{"bytes_per_second": 0}])",
+      R"([{"endless": "yes"}])",
+      R"([{"endless": true, "length": 10}])",
+      R"([{"endless": true, "stall_after_bytes": 10}])",
+      R"([{"endless": true, "extra_bytes": 10}])",
+      R"([{"stall": true, "stall_after_bytes": 10}])",
+      R"([{"reset": true, "length": "none"}])",
+      R"([{"host": "cdn", "refuse": true, "bytes_per_second": 10}])",
   };
   for (const char* text : cases) {
     EXPECT_THROW(parseFaultRules(nlohmann::json::parse(text)), std::invalid_argument) << text;
@@ -179,6 +192,28 @@ TEST(FaultRules, MatchHostMethodAndRouteAndRunOutAfterTheirTimes) {
   EXPECT_TRUE(reset->reset);
   EXPECT_TRUE(plan.refuses(HostRole::primary));
   EXPECT_FALSE(plan.refuses(HostRole::cdn));
+}
+
+TEST(FaultRules, BodyShapesAreShownAsGiven) {
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {R"({"host":"primary","route":"/dl/a.exe","length":"none"})",
+       R"({"host":"primary","route":"/dl/a.exe","length":"none"})"},
+      {R"({"length":0,"extra_bytes":3})", R"({"host":"*","route":"*","length":0,"extra_bytes":3})"},
+      {R"({"route":"/dl/a.exe","status":404,"endless":true,"bytes_per_second":100})",
+       R"({"host":"*","route":"/dl/a.exe","status":404,"endless":true,"bytes_per_second":100})"},
+      {R"({"route":"/dl/a.exe","times":1,"stall_after_bytes":0,"delay_ms":5})",
+       R"({"host":"*","route":"/dl/a.exe","delay_ms":5,"stall_after_bytes":0,"times":1})"},
+  };
+  for (const auto& testCase : cases) {
+    const std::vector<FaultRule> parsed =
+        parseFaultRules(nlohmann::json::array({nlohmann::json::parse(testCase.given)}));
+    ASSERT_EQ(parsed.size(), 1u) << testCase.given;
+    EXPECT_EQ(parsed[0].describe().dump(), testCase.shown);
+    EXPECT_TRUE(parsed[0].shape.shapes()) << testCase.given;
+  }
 }
 
 TEST(RouterTest, PrefersLiteralRoutesAndTellsMissingFromWrongMethod) {

@@ -14,6 +14,7 @@
 
 #include "tests/tools/devservice/client_manifest.h"
 #include "tests/tools/devservice/devservice_process.h"
+#include "tests/tools/devservice/raw_tls_reader.h"
 #include "tests/tools/devservice/service_control.h"
 #include "tests/tools/devservice/trusted_client.h"
 
@@ -263,6 +264,49 @@ TEST_F(DevServiceUpdates, PrimaryFailingAloneLeavesTheMirror) {
   EXPECT_EQ(mirror.status, 200);
   EXPECT_EQ(mirror.body.size(), kSetupSize);
   EXPECT_EQ(client_->send("GET", url("primary", kPackagePath)).status, 200) << "only that path fails";
+}
+
+TEST_F(DevServiceUpdates, BodyFaultsAsARawClientSeesThem) {
+  const QByteArray real = client_->send("GET", url("cdn", kSetupPath)).body;
+  ASSERT_EQ(real.size(), kSetupSize);
+  const struct {
+    const char* name;
+    std::string fault;  // members added to the rule for the installer's path
+    qint64 enough;      // the reader stops after that many body bytes
+    std::optional<QByteArray> contentLength;
+    qint64 bodySize;  // at least that many when the reader stopped itself
+    RawAnswer::End end;
+  } cases[] = {
+      {"length longer than the body", R"("length": 70500)", 1 << 20, "70500", kSetupSize, RawAnswer::End::closed},
+      {"length shorter than the body", R"("length": 100)", 1 << 20, "100", kSetupSize, RawAnswer::End::closed},
+      {"no length", R"("length": "none")", 1 << 20, std::nullopt, kSetupSize, RawAnswer::End::closed},
+      {"extra bytes, counted", R"("extra_bytes": 7)", 1 << 20, "70007", kSetupSize + 7, RawAnswer::End::closed},
+      {"extra bytes beyond the announced length", R"("extra_bytes": 7, "length": 70000)", 1 << 20, "70000",
+       kSetupSize + 7, RawAnswer::End::closed},
+      {"stall after some bytes", R"("stall_after_bytes": 1000)", 1 << 20, "70000", 1000, RawAnswer::End::silent},
+      {"stall before the last byte", R"("stall_after_bytes": 69999)", 1 << 20, "70000", 69999, RawAnswer::End::silent},
+      {"endless", R"("endless": true)", 5 * kSetupSize, std::nullopt, 5 * kSetupSize, RawAnswer::End::enough},
+      {"slow", R"("bytes_per_second": 200000)", 1 << 20, "70000", kSetupSize, RawAnswer::End::closed},
+  };
+  for (const auto& testCase : cases) {
+    setFaults(std::string(R"([{"route": ")") + kSetupPath + R"(", )" + testCase.fault + "}]");
+    const RawAnswer answer =
+        rawGet(service_->caPath(), service_->startLine().value("primary", ""), kSetupPath, testCase.enough, 1500ms);
+    EXPECT_EQ(answer.status(), 200) << testCase.name;
+    EXPECT_EQ(answer.header("Content-Length"), testCase.contentLength) << testCase.name;
+    if (testCase.end == RawAnswer::End::enough) {
+      EXPECT_GE(answer.body.size(), testCase.bodySize) << testCase.name << ": a read may take more than asked";
+    } else {
+      EXPECT_EQ(answer.body.size(), testCase.bodySize) << testCase.name;
+    }
+    EXPECT_EQ(answer.body.left(kSetupSize), real.left(answer.body.size())) << testCase.name << ": the real bytes first";
+    EXPECT_EQ(answer.end, testCase.end) << testCase.name;
+  }
+  ASSERT_TRUE(control_->clearFaults());
+  const RawAnswer plain =
+      rawGet(service_->caPath(), service_->startLine().value("cdn", ""), kSetupPath, 1 << 20, 1500ms);
+  EXPECT_EQ(plain.header("Content-Length"), "70000");
+  EXPECT_EQ(plain.body, real) << "the service still serves after an endless body";
 }
 
 }  // namespace
