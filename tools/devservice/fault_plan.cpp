@@ -45,26 +45,13 @@ BodyShape parseShape(const Json& object) {
 
 FaultRule parseRule(const Json& object) {
   if (!object.is_object()) throw std::invalid_argument("a fault must be an object");
-  static const char* const known[] = {"host",
-                                      "method",
-                                      "route",
-                                      "status",
-                                      "body",
-                                      "content_type",
-                                      "location",
-                                      "session_cookies_for",
-                                      "delay_ms",
-                                      "stall",
-                                      "reset",
-                                      "refuse",
-                                      "times",
-                                      "length",
-                                      "extra_bytes",
-                                      "endless",
-                                      "stall_after_bytes",
-                                      "bytes_per_second"};
+  static const char* const known[] = {
+      "host",     "method", "route", "status", "body", "content_type", "location", "session_cookies_for",
+      "delay_ms", "stall",  "reset", "refuse", "times"};
+  static const char* const shaping[] = {"length", "extra_bytes", "endless", "stall_after_bytes", "bytes_per_second"};
   for (const auto& [key, value] : object.items()) {
-    if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
+    if (std::find(std::begin(known), std::end(known), key) == std::end(known) &&
+        std::find(std::begin(shaping), std::end(shaping), key) == std::end(shaping)) {
       throw std::invalid_argument("unknown fault member: " + key);
     }
   }

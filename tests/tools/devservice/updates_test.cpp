@@ -130,7 +130,7 @@ TEST_F(DevServiceUpdates, ManifestDescribesTheInstallersBothHostsServe) {
   EXPECT_EQ(client_->send("GET", url("subscription", kSetupPath)).status, 404) << "only the primary and the CDN";
 }
 
-TEST_F(DevServiceUpdates, StatedHashAndSizeWinOverTheServedBytes) {
+TEST_F(DevServiceUpdates, StatedHashSizeAndLinkWinOverTheServedBytes) {
   const std::string zeros(64, '0');
   const struct {
     const char* name;
@@ -155,6 +155,14 @@ TEST_F(DevServiceUpdates, StatedHashAndSizeWinOverTheServedBytes) {
     EXPECT_EQ(read->windows->size, testCase.size) << testCase.name;
     EXPECT_EQ(client_->send("GET", url("cdn", kSetupPath)).body, served) << testCase.name << ": the bytes stay";
   }
+
+  Json elsewhere = initialUpdate();
+  elsewhere["windows"]["url"] = "https://downloads.example.test/setup.exe";
+  ASSERT_TRUE(control_->publishUpdate(elsewhere));
+  const HttpResult answer = manifest();
+  EXPECT_EQ(Json::parse(answer.body.toStdString())["windows"].value("url", ""),
+            "https://downloads.example.test/setup.exe");
+  EXPECT_FALSE(readAsClient(*service_, answer.body)) << "a link outside the client's update policy";
 }
 
 TEST_F(DevServiceUpdates, PublishedUpdateReplacesTheManifest) {
