@@ -1,5 +1,5 @@
-// The control host, for tests and the run script: switching faults per route
-// and reading the request journal. Served only to loopback peers that present
+// The control host, for tests and the run script: switching faults per route,
+// publishing another update and reading the request journal. Served only to loopback peers that present
 // the control token printed at start.
 
 #include <openssl/crypto.h>
@@ -46,6 +46,16 @@ void addControlRoutes(Router& router, ServiceState& state) {
               })});
   router.add({"DELETE", "/__control/faults", control, guarded(state, [&state](const RouteCall&) {
                 replaceFaults(state, {});
+                return noContent();
+              })});
+  router.add({"PUT", "/__control/update", control, guarded(state, [&state](const RouteCall& call) {
+                const auto document = nlohmann::ordered_json::parse(call.request.body, nullptr, false);
+                if (document.is_discarded()) return detailAnswer(400, "the update must be JSON");
+                try {
+                  state.data.update = parseUpdateRelease(document);
+                } catch (const std::invalid_argument& problem) {
+                  return detailAnswer(400, problem.what());
+                }
                 return noContent();
               })});
   router.add({"GET", "/__control/requests", control,

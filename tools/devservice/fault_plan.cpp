@@ -16,12 +16,42 @@ std::optional<T> member(const Json& object, const char* key, bool (Json::*isType
   return found->get<T>();
 }
 
+std::optional<std::int64_t> byteCount(const Json& object, const char* key, std::int64_t least) {
+  const auto count = member<std::int64_t>(object, key, &Json::is_number_integer);
+  if (count && *count < least) throw std::invalid_argument(std::string(key) + " below " + std::to_string(least));
+  return count;
+}
+
+BodyShape parseShape(const Json& object) {
+  BodyShape shape;
+  if (const auto length = object.find("length"); length != object.end() && !length->is_null()) {
+    if (*length == "none") {
+      shape.omitLength = true;
+    } else if (length->is_number_integer() && length->get<std::int64_t>() >= 0) {
+      shape.announcedLength = length->get<std::int64_t>();
+    } else {
+      throw std::invalid_argument("length must be \"none\" or a byte count");
+    }
+  }
+  shape.extraBytes = byteCount(object, "extra_bytes", 0).value_or(0);
+  shape.endless = member<bool>(object, "endless", &Json::is_boolean).value_or(false);
+  shape.stallAfterBytes = byteCount(object, "stall_after_bytes", 0);
+  shape.bytesPerSecond = byteCount(object, "bytes_per_second", 1);
+  if (shape.endless && (shape.omitLength || shape.announcedLength || shape.extraBytes > 0 || shape.stallAfterBytes)) {
+    throw std::invalid_argument("endless takes no length, extra_bytes or stall_after_bytes");
+  }
+  return shape;
+}
+
 FaultRule parseRule(const Json& object) {
   if (!object.is_object()) throw std::invalid_argument("a fault must be an object");
-  static const char* const known[] = {"host", "method", "route", "status", "body", "content_type", "location",
-                                      "session_cookies_for", "delay_ms", "stall", "reset", "refuse", "times"};
+  static const char* const known[] = {
+      "host",     "method", "route", "status", "body", "content_type", "location", "session_cookies_for",
+      "delay_ms", "stall",  "reset", "refuse", "times"};
+  static const char* const shaping[] = {"length", "extra_bytes", "endless", "stall_after_bytes", "bytes_per_second"};
   for (const auto& [key, value] : object.items()) {
-    if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
+    if (std::find(std::begin(known), std::end(known), key) == std::end(known) &&
+        std::find(std::begin(shaping), std::end(shaping), key) == std::end(shaping)) {
       throw std::invalid_argument("unknown fault member: " + key);
     }
   }
@@ -42,6 +72,7 @@ FaultRule parseRule(const Json& object) {
   rule.reset = member<bool>(object, "reset", &Json::is_boolean).value_or(false);
   rule.refuse = member<bool>(object, "refuse", &Json::is_boolean).value_or(false);
   rule.times = member<int>(object, "times", &Json::is_number_integer);
+  rule.shape = parseShape(object);
 
   if (rule.status && (*rule.status < 100 || *rule.status > 599)) throw std::invalid_argument("status out of range");
   if (rule.delayMs < 0) throw std::invalid_argument("delay_ms below 0");
@@ -51,6 +82,11 @@ FaultRule parseRule(const Json& object) {
   }
   if (rule.refuse && (!rule.host || rule.route != "*" || rule.times)) {
     throw std::invalid_argument("refuse applies to a whole host, for as long as the plan holds");
+  }
+  if (rule.shape.shapes() && (rule.stall || rule.reset || rule.refuse)) {
+    throw std::invalid_argument(
+        "length, extra_bytes, endless, stall_after_bytes and bytes_per_second shape an answer: "
+        "not with stall, reset or refuse");
   }
   return rule;
 }
@@ -72,6 +108,12 @@ nlohmann::ordered_json FaultRule::describe() const {
   if (stall) out["stall"] = true;
   if (reset) out["reset"] = true;
   if (refuse) out["refuse"] = true;
+  if (shape.omitLength) out["length"] = "none";
+  if (shape.announcedLength) out["length"] = *shape.announcedLength;
+  if (shape.extraBytes > 0) out["extra_bytes"] = shape.extraBytes;
+  if (shape.endless) out["endless"] = true;
+  if (shape.stallAfterBytes) out["stall_after_bytes"] = *shape.stallAfterBytes;
+  if (shape.bytesPerSecond) out["bytes_per_second"] = *shape.bytesPerSecond;
   if (times) out["times"] = *times;
   return out;
 }

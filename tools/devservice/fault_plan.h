@@ -1,13 +1,14 @@
 #pragma once
 // Faults switched on per route: a replaced status or body, a late answer, an
 // answer that never comes, a reset connection, a redirect carrying session
-// cookies, or a host that refuses connections.
+// cookies, a body sent wrongly, or a host that refuses connections.
 
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/devservice/body_shape.h"
 #include "tools/devservice/host_role.h"
 
 namespace orvantis::devservice {
@@ -25,6 +26,7 @@ struct FaultRule {
   bool stall = false;
   bool reset = false;
   bool refuse = false;
+  BodyShape shape;
   std::optional<int> times;  // none: until replaced
 
   nlohmann::ordered_json describe() const;

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <map>
 
+#include "tools/devservice/body_writer.h"
+
 namespace orvantis::devservice {
 namespace {
 
@@ -28,18 +30,21 @@ bool wantsClose(const HttpRequest& request) {
 
 }  // namespace
 
-QByteArray serializeResponse(const HttpResponse& response, bool closeAfter) {
+QByteArray serializeHead(const HttpResponse& response, std::optional<std::int64_t> contentLength, bool closeAfter) {
   QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + " " + reasonPhrase(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) {
     bytes += QByteArray::fromStdString(name) + ": " + QByteArray::fromStdString(value) + "\r\n";
   }
-  // No body and no length on 204 and 304 answers.
-  if (response.status != 204 && response.status != 304) {
-    bytes += "Content-Length: " + QByteArray::number(static_cast<qsizetype>(response.body.size())) + "\r\n";
-  }
+  if (contentLength) bytes += "Content-Length: " + QByteArray::number(*contentLength) + "\r\n";
   bytes += closeAfter ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-  if (response.status != 204 && response.status != 304) bytes += QByteArray::fromStdString(response.body);
   return bytes;
+}
+
+QByteArray serializeResponse(const HttpResponse& response, bool closeAfter) {
+  // No body and no length on 204 and 304 answers.
+  if (response.status == 204 || response.status == 304) return serializeHead(response, std::nullopt, closeAfter);
+  return serializeHead(response, static_cast<std::int64_t>(response.body.size()), closeAfter) +
+         QByteArray::fromStdString(response.body);
 }
 
 HttpConnection::HttpConnection(QSslSocket* socket, Dispatch dispatch, QObject* parent)
@@ -71,17 +76,25 @@ void HttpConnection::serveNext() {
       case Outcome::Kind::respond:
         if (outcome.delayMs > 0) {
           busy_ = true;
-          QTimer::singleShot(outcome.delayMs, this, [this, response = outcome.response, closeAfter] {
+          QTimer::singleShot(outcome.delayMs, this, [this, outcome, closeAfter] {
             busy_ = false;
-            send(response, closeAfter);
+            deliver(outcome, closeAfter);
           });
         } else {
-          send(outcome.response, closeAfter);
+          deliver(outcome, closeAfter);
         }
         return;
     }
   }
   if (const auto status = parser_.error()) send(HttpResponse{*status, {}, {}}, true);
+}
+
+void HttpConnection::deliver(const Outcome& outcome, bool closeAfter) {
+  if (outcome.shape.shapes()) {
+    sendShaped(outcome.response, outcome.shape);
+  } else {
+    send(outcome.response, closeAfter);
+  }
 }
 
 void HttpConnection::send(const HttpResponse& response, bool closeAfter) {
@@ -91,6 +104,17 @@ void HttpConnection::send(const HttpResponse& response, bool closeAfter) {
     return;
   }
   serveNext();
+}
+
+void HttpConnection::sendShaped(const HttpResponse& response, const BodyShape& shape) {
+  // Nothing more is read: a client cannot tell where a shaped body ends.
+  busy_ = true;
+  const auto trueLength = static_cast<std::int64_t>(response.body.size()) + shape.extraBytes;
+  const std::optional<std::int64_t> announced =
+      shape.omitLength || shape.endless ? std::nullopt : std::optional(shape.announcedLength.value_or(trueLength));
+  socket_->write(serializeHead(response, announced, true));
+  new BodyWriter(
+      socket_, response.body, shape, [this] { socket_->disconnectFromHost(); }, this);
 }
 
 void HttpConnection::resetConnection() {

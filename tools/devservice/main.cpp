@@ -100,6 +100,7 @@ int run(const devservice::CommandLine& line) {
   devservice::addGroupRoutes(router, state);
   devservice::addTelemetryRoutes(router, state);
   devservice::addPublicRoutes(router, state);
+  devservice::addUpdateRoutes(router, state);
   devservice::addDownloadRoutes(router, state);
   devservice::addControlRoutes(router, state);
   devservice::ServiceDispatcher dispatcher(state, router);

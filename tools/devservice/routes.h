@@ -12,6 +12,7 @@ void addAccountRoutes(Router& router, ServiceState& state);
 void addGroupRoutes(Router& router, ServiceState& state);
 void addTelemetryRoutes(Router& router, ServiceState& state);
 void addPublicRoutes(Router& router, ServiceState& state);
+void addUpdateRoutes(Router& router, ServiceState& state);
 void addDownloadRoutes(Router& router, ServiceState& state);
 void addControlRoutes(Router& router, ServiceState& state);
 

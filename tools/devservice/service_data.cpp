@@ -208,7 +208,11 @@ ServiceData parseServiceData(const Json& document, std::int64_t now) {
   data.status = document.value("status", Json::object());
   data.netInfo = document.value("net_info", Json::object());
   data.stability = document.value("stability", Json::object());
-  data.update = document.value("update", Json());
+  try {
+    data.update = parseUpdateRelease(document.value("update", Json()));
+  } catch (const std::invalid_argument& problem) {
+    throw std::runtime_error(problem.what());
+  }
   checkReferences(data);
   return data;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/devservice/update_release.h"
+
 namespace orvantis::devservice {
 
 struct ServerEntry {
@@ -99,8 +101,8 @@ struct ServiceData {
   nlohmann::ordered_json status = nlohmann::ordered_json::object();
   nlohmann::ordered_json netInfo = nlohmann::ordered_json::object();
   nlohmann::ordered_json stability = nlohmann::ordered_json::object();
-  nlohmann::ordered_json update;  // null when no manifest is published
-  std::int64_t nextId = 1000;     // new accounts, groups and invitations
+  std::optional<UpdateRelease> update;  // none when no manifest is published
+  std::int64_t nextId = 1000;           // new accounts, groups and invitations
 
   AccountEntry* accountByEmail(const std::string& email);
   AccountEntry* account(std::int64_t id);

@@ -39,7 +39,10 @@ Outcome ServiceDispatcher::handle(const HttpRequest& request, HostRole host) {
   } else {
     outcome.response = detailAnswer(std::get<int>(found), std::get<int>(found) == 405 ? "Method Not Allowed" : "Not Found");
   }
-  if (fault) outcome.delayMs = fault->delayMs;
+  if (fault) {
+    outcome.delayMs = fault->delayMs;
+    outcome.shape = fault->shape;
+  }
 
   const int status = outcome.kind == Outcome::Kind::respond ? outcome.response.status : 0;
   if (host != HostRole::control) {

@@ -1,6 +1,6 @@
 #pragma once
 // Turns one request on one host into what the connection does: answer (maybe
-// late), never answer, or reset. Faults switched on for the route apply here.
+// late, maybe with its body sent wrongly), never answer, or reset. Faults switched on for the route apply here.
 
 #include "tools/devservice/router.h"
 #include "tools/devservice/service_state.h"
@@ -12,6 +12,7 @@ struct Outcome {
   Kind kind = Kind::respond;
   HttpResponse response;
   int delayMs = 0;
+  BodyShape shape;
 };
 
 class ServiceDispatcher {

@@ -8,6 +8,7 @@
 
 #include "tools/devservice/fault_plan.h"
 #include "tools/devservice/host_role.h"
+#include "tools/devservice/key_material.h"
 #include "tools/devservice/request_journal.h"
 #include "tools/devservice/sealed_freshness.h"
 #include "tools/devservice/service_data.h"
@@ -26,6 +27,7 @@ struct ServiceState {
   FaultPlan faults;
   RequestJournal journal;
   const ServiceKeys& keys;
+  PkeyPtr foreignUpdateKey = generateKey("ED25519");  // signs manifests no client trusts
   std::map<HostRole, std::string> authorities;  // "127.0.0.1:8443" per host
   std::string controlToken;
   std::function<std::int64_t()> now;

@@ -44,20 +44,17 @@ std::string canonicalJson(const nlohmann::ordered_json& value) {
 }
 
 std::optional<std::string> signedUpdateManifest(const ServiceState& state) {
-  const auto& update = state.data.update;
-  if (!update.is_object()) return std::nullopt;
-  nlohmann::ordered_json manifest = {{"version", 2},
-                                     {"sequence", update.value("sequence", 1)},
-                                     {"keyId", update.value("key_id", "primary")}};
-  if (update.contains("windows")) {
-    nlohmann::ordered_json entry = update.at("windows");
-    if (entry.contains("path")) {
-      entry["url"] = state.url(HostRole::cdn, entry.at("path").get<std::string>());
-      entry.erase("path");
-    }
-    manifest["windows"] = entry;
+  if (!state.data.update) return std::nullopt;
+  const UpdateRelease& release = *state.data.update;
+  nlohmann::ordered_json manifest = {{"version", 2}, {"sequence", release.sequence}, {"keyId", release.keyId}};
+  for (const UpdateEntry& entry : release.entries) {
+    nlohmann::ordered_json published = entry.published;
+    if (!published.contains("url")) published["url"] = state.url(HostRole::cdn, entry.path);
+    manifest[entry.platform] = published;
   }
-  EVP_PKEY* key = manifest["keyId"] == "rescue" ? state.keys.updateRescue.get() : state.keys.updatePrimary.get();
+  EVP_PKEY* key = release.signWith == SigningKey::primary  ? state.keys.updatePrimary.get()
+                  : release.signWith == SigningKey::rescue ? state.keys.updateRescue.get()
+                                                           : state.foreignUpdateKey.get();
   manifest["signature"] =
       base64::encode(signEd25519(key, canonicalJson(manifest)), base64::Alphabet::urlSafe, base64::Padding::without);
   return manifest.dump();

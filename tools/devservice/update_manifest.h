@@ -3,7 +3,8 @@
 // canonical JSON form of the manifest without its signature: object keys
 // sorted by UTF-16 code units, no white space, everything else in its plain
 // JSON encoding. The installer link is on the CDN host, which the client's
-// update policy accepts whatever the site's domain is.
+// update policy accepts whatever the site's domain is, unless the entry
+// names its own `url`.
 
 #include <optional>
 #include <string>

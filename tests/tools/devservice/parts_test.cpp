@@ -1,14 +1,15 @@
 // The service's pieces on their own: request parsing, opening sealed tokens
 // made by the client-side sealer, replay defence, fault rules, routing, the
-// canonical form the update manifest is signed over.
+// canonical form the update manifest is signed over, generated installers.
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
-#include "tests/tools/devservice/test_sealer.h"
 #include "app/core/base64/base64.h"
+#include "tests/tools/devservice/test_sealer.h"
 #include "tools/devservice/fault_plan.h"
 #include "tools/devservice/http_request_parser.h"
 #include "tools/devservice/key_material.h"
@@ -16,6 +17,7 @@
 #include "tools/devservice/sealed_envelope.h"
 #include "tools/devservice/sealed_freshness.h"
 #include "tools/devservice/update_manifest.h"
+#include "tools/devservice/update_release.h"
 
 namespace orvantis::devservice {
 namespace {
@@ -154,6 +156,19 @@ TEST(FaultRules, RefusesRulesThatCannotBeCarriedOut) {
       R"([{"times": 0, "status": 500}])",
       R"([{"delay_ms": -1}])",
       R"([{"stauts": 500}])",
+      R"([{"length": "unknown"}])",
+      R"([{"length": -1}])",
+      R"([{"length": "70000"}])",
+      R"([{"extra_bytes": -1}])",
+      R"([{"stall_after_bytes": -5}])",
+      R"([{"bytes_per_second": 0}])",
+      R"([{"endless": "yes"}])",
+      R"([{"endless": true, "length": 10}])",
+      R"([{"endless": true, "stall_after_bytes": 10}])",
+      R"([{"endless": true, "extra_bytes": 10}])",
+      R"([{"stall": true, "stall_after_bytes": 10}])",
+      R"([{"reset": true, "length": "none"}])",
+      R"([{"host": "cdn", "refuse": true, "bytes_per_second": 10}])",
   };
   for (const char* text : cases) {
     EXPECT_THROW(parseFaultRules(nlohmann::json::parse(text)), std::invalid_argument) << text;
@@ -177,6 +192,28 @@ TEST(FaultRules, MatchHostMethodAndRouteAndRunOutAfterTheirTimes) {
   EXPECT_TRUE(reset->reset);
   EXPECT_TRUE(plan.refuses(HostRole::primary));
   EXPECT_FALSE(plan.refuses(HostRole::cdn));
+}
+
+TEST(FaultRules, BodyShapesAreShownAsGiven) {
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {R"({"host":"primary","route":"/dl/a.exe","length":"none"})",
+       R"({"host":"primary","route":"/dl/a.exe","length":"none"})"},
+      {R"({"length":0,"extra_bytes":3})", R"({"host":"*","route":"*","length":0,"extra_bytes":3})"},
+      {R"({"route":"/dl/a.exe","status":404,"endless":true,"bytes_per_second":100})",
+       R"({"host":"*","route":"/dl/a.exe","status":404,"endless":true,"bytes_per_second":100})"},
+      {R"({"route":"/dl/a.exe","times":1,"stall_after_bytes":0,"delay_ms":5})",
+       R"({"host":"*","route":"/dl/a.exe","delay_ms":5,"stall_after_bytes":0,"times":1})"},
+  };
+  for (const auto& testCase : cases) {
+    const std::vector<FaultRule> parsed =
+        parseFaultRules(nlohmann::json::array({nlohmann::json::parse(testCase.given)}));
+    ASSERT_EQ(parsed.size(), 1u) << testCase.given;
+    EXPECT_EQ(parsed[0].describe().dump(), testCase.shown);
+    EXPECT_TRUE(parsed[0].shape.shapes()) << testCase.given;
+  }
 }
 
 TEST(RouterTest, PrefersLiteralRoutesAndTellsMissingFromWrongMethod) {
@@ -214,6 +251,22 @@ TEST(RouterTest, PrefersLiteralRoutesAndTellsMissingFromWrongMethod) {
                 std::get<std::string>(testCase.expected));
     }
   }
+}
+
+TEST(UpdateRelease, GeneratedInstallersAreTheSameInEveryRunAndDifferByPath) {
+  const auto generated = [](const char* path, int size) {
+    const nlohmann::ordered_json section = {{"windows", {{"path", path}, {"generate", size}}}};
+    return parseUpdateRelease(section)->entries.at(0);
+  };
+  const UpdateEntry entry = generated("/dl/a.exe", 1001);
+  EXPECT_EQ(entry.bytes.size(), 1001u);
+  EXPECT_EQ(entry.bytes, generated("/dl/a.exe", 1001).bytes);
+  // Pinned: tests elsewhere may state this hash to publish a matching one.
+  EXPECT_EQ(entry.published.value("sha256", ""), "357e8733609d78bda4e22b2d459e1f99fbb33277fa04e3fb61e58e209af4e5c2");
+  EXPECT_NE(entry.bytes, generated("/dl/b.exe", 1001).bytes);
+  EXPECT_TRUE(generated("/dl/a.exe", 0).bytes.empty());
+  std::set<char> values(entry.bytes.begin(), entry.bytes.end());
+  EXPECT_GT(values.size(), 200u) << "not a filler";
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 
 #include <memory>
 
-#include "app/core/updates/update_manifest.h"
-
+#include "tests/tools/devservice/client_manifest.h"
 #include "tests/tools/devservice/devservice_process.h"
 #include "tests/tools/devservice/trusted_client.h"
 
@@ -259,19 +258,16 @@ TEST_F(DevServiceRoutes, PublicDocumentsAndConnectivityCheck) {
 }
 
 TEST_F(DevServiceRoutes, UpdateManifestVerifiesAsTheClientReadsIt) {
-  // The site's domain of a real build is not the API host: the installer must
-  // be on a host the client's update policy takes whatever the site is.
-  const std::string cdn = url("cdn", "").substr(std::string("https://").size());
-  const ServiceHosts hosts{.cdn = QString::fromStdString(cdn), .siteDomain = QStringLiteral("site.orvantis.test")};
-  const nlohmann::json keys = service_->startLine()["update_keys"];
-  const updates::UpdateKeys serviceKeys{.primary = keys.value("primary", ""), .rescue = keys.value("rescue", "")};
   for (const char* host : {"primary", "cdn"}) {
     const HttpResult answer = client_->send("GET", url(host, "/updates.json"));
     ASSERT_EQ(answer.status, 200) << host;
-    const std::optional<updates::UpdateManifest> manifest =
-        updates::UpdateManifest::parseSecure(QString::fromUtf8(answer.body), 0, serviceKeys, hosts);
+    const std::optional<updates::UpdateManifest> manifest = readAsClient(*service_, answer.body);
     ASSERT_TRUE(manifest) << host << ": " << answer.body.toStdString();
-    EXPECT_TRUE(manifest->windows) << host;
+    ASSERT_TRUE(manifest->windows) << host;
+    EXPECT_FALSE(manifest->linuxPackage) << host << ": the demo offers no Debian package";
+    const HttpResult installer = client_->send("GET", manifest->windows->url.toStdString());
+    EXPECT_EQ(installer.status, 200) << host;
+    EXPECT_EQ(installer.body.size(), manifest->windows->size) << host;
   }
 }
 

@@ -10,6 +10,10 @@ HttpResult ServiceControl::send(const QByteArray& method, const std::string& pat
 
 bool ServiceControl::clearFaults() const { return send("DELETE", "/__control/faults").status == 204; }
 
+bool ServiceControl::publishUpdate(const nlohmann::ordered_json& update) const {
+  return send("PUT", "/__control/update", update.dump()).status == 204;
+}
+
 bool ServiceControl::reset() const {
   return clearFaults() && send("DELETE", "/__control/requests").status == 204;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The local service's control host as a test drives it: faults and the
-// request journal.
+// The local service's control host as a test drives it: faults, the
+// published update and the request journal.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +18,9 @@ class ServiceControl {
   HttpResult send(const QByteArray& method, const std::string& path, const std::string& body = {}) const;
   // Clears the fault list; false when refused.
   bool clearFaults() const;
+  // Replaces the data file's `update` section (null: no update published);
+  // false when the service refused it.
+  bool publishUpdate(const nlohmann::ordered_json& update) const;
   // Clears faults and the journal; false when the service refused.
   bool reset() const;
   // "host METHOD route" of every request the service saw, oldest first.
