@@ -1,0 +1,149 @@
+#include "tests/app/core/updates/update_fixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include "app/core/network/own_requests.h"
+#include "tests/app/core/api/settle.h"
+#include "tests/support/event_loop_waits.h"
+
+namespace orvantis::testing {
+
+DevServiceProcess* UpdateTest::service_ = nullptr;
+QTemporaryDir* UpdateTest::suiteFolder_ = nullptr;
+
+namespace {
+
+QString hashOf(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+}  // namespace
+
+QCoro::Task<> RecordingRuntime::disconnect() {
+  ++disconnects;
+  co_return;
+}
+
+QCoro::Task<> RecordingRuntime::launch(QString installer, QString, qint64 size) {
+  QFile file(installer);
+  file.open(QIODevice::ReadOnly);
+  struct stat folder {};
+  ::stat(QFile::encodeName(QFileInfo(installer).absolutePath()).constData(), &folder);
+  launched = Launch{installer, hashOf(file.readAll()), size, static_cast<int>(folder.st_mode & 0777)};
+  co_return;
+}
+
+QByteArray UpdateTest::packageBytes() {
+  QByteArray bytes = "!<arch>\ndebian-binary   ";
+  for (int i = 0; i < 40000; ++i) bytes += static_cast<char>(i * 13 + 5);
+  return bytes;
+}
+
+QString UpdateTest::packageSha256() { return hashOf(packageBytes()); }
+
+nlohmann::ordered_json UpdateTest::baselineUpdate() {
+  return {{"sequence", 3},
+          {"key_id", "primary"},
+          {"linux",
+           {{"version", "0.3.0"},
+            {"build", 3},
+            {"path", kPackagePath},
+            {"notes", "Faster connects"},
+            {"file", suiteFolder_->filePath(QStringLiteral("package.deb")).toStdString()}}},
+          {"windows", {{"version", "0.3.0"}, {"build", 3}, {"path", kSetupPath}, {"generate", 4096}}}};
+}
+
+void UpdateTest::SetUpTestSuite() {
+  suiteFolder_ = new QTemporaryDir;
+  QFile package(suiteFolder_->filePath(QStringLiteral("package.deb")));
+  package.open(QIODevice::WriteOnly);
+  package.write(packageBytes());
+  package.close();
+  QFile data(suiteFolder_->filePath(QStringLiteral("data.json")));
+  data.open(QIODevice::WriteOnly);
+  data.write(QByteArray::fromStdString(nlohmann::ordered_json{{"update", baselineUpdate()}}.dump()));
+  data.close();
+  service_ = new DevServiceProcess(ORVANTIS_DEVSERVICE_PROGRAM, {QStringLiteral("--data"), data.fileName()});
+}
+
+void UpdateTest::TearDownTestSuite() {
+  delete std::exchange(service_, nullptr);
+  delete std::exchange(suiteFolder_, nullptr);
+}
+
+void UpdateTest::SetUp() {
+  ASSERT_TRUE(service_->ready()) << service_->errorOutput().toStdString();
+  control_ = std::make_unique<ServiceControl>(*service_);
+  ASSERT_TRUE(control_->reset());
+  publish(baselineUpdate());
+  folder_ = std::make_unique<QTemporaryDir>();
+  temporary_ = std::make_unique<QTemporaryDir>();
+  preferences_ = std::make_unique<PreferencesStore>(folder_->filePath(QStringLiteral("preferences.json")));
+}
+
+void UpdateTest::TearDown() {
+  controller_.reset();
+  if (service_->ready()) control_->reset();
+}
+
+void UpdateTest::publish(const nlohmann::ordered_json& update) { ASSERT_TRUE(control_->publishUpdate(update)); }
+
+void UpdateTest::setFaults(const std::string& faults) {
+  ASSERT_EQ(control_->send("POST", "/__control/faults", faults).status, 200) << faults;
+}
+
+ServiceHosts UpdateTest::hosts() const {
+  const QString primary = QString::fromStdString(service_->startLine().value("primary", ""));
+  return {.primary = primary,
+          .cdn = QString::fromStdString(service_->startLine().value("cdn", "")),
+          .subscription = QString::fromStdString(service_->startLine().value("subscription", "")),
+          .siteDomain = primary};
+}
+
+updates::UpdateKeys UpdateTest::keys() const {
+  const nlohmann::json& keys = service_->startLine()["update_keys"];
+  return {.primary = keys.value("primary", ""), .rescue = keys.value("rescue", "")};
+}
+
+updates::UpdateSetup UpdateTest::setup(updates::DownloadLimits limits) {
+  const QString ca = QString::fromStdString(service_->caPath());
+  return {.hosts = hosts(),
+          .keys = keys(),
+          .tls = [ca] { return network::tlsTrusting(ca); },
+          .platform = updates::UpdatePlatform::linuxPackage,
+          .temporaryDirectory = temporary_->path(),
+          .limits = limits,
+          .nowMs = [this] { return now_; },
+          .openExternal =
+              [this](const QString& link) {
+                opened_.append(link);
+                return true;
+              }};
+}
+
+updates::UpdateController& UpdateTest::start(const QString& build, updates::DownloadLimits limits) {
+  controller_ = std::make_unique<updates::UpdateController>(*preferences_, runtime_, setup(limits), [build] {
+    return platform::PackageInfo{QStringLiteral("0.1.0"), build};
+  });
+  const bool checked = spinUntil(
+      [this] {
+        return !controller_->runningVersion().isEmpty() &&
+               controller_->snapshot().stage != updates::UpdateStage::checking;
+      },
+      std::chrono::seconds(40));
+  EXPECT_TRUE(checked) << "the start-up check did not end";
+  return *controller_;
+}
+
+void UpdateTest::run(QCoro::Task<> task) { settle(std::move(task)); }
+
+QStringList UpdateTest::leftovers() const {
+  return QDir(temporary_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+}  // namespace orvantis::testing
