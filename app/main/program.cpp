@@ -149,8 +149,8 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   auto& account = scope_.provide(std::make_shared<AccountWiring>(setup.account, preferences, secrets, *vpn_));
   account.startWhenReady(*gate_);
   // Taken now: once an update has replaced the executable, its path names the new one.
-  updateRuntime_ =
-      &scope_.provide(std::make_shared<ProgramUpdateRuntime>(*vpn_, QCoreApplication::applicationFilePath()));
+  updateRuntime_ = &scope_.provide(
+      std::make_shared<ProgramUpdateRuntime>(*vpn_, QCoreApplication::applicationFilePath(), setup.packageManager));
   auto& updates =
       scope_.provide(std::make_shared<updates::UpdateController>(preferences, *updateRuntime_, updatesOfTheBuild()));
   screens_ = std::make_unique<ShellScreens>(

@@ -15,6 +15,7 @@
 
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/provider_scope.h"
+#include "app/core/updates/system_installer.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/main/account_wiring.h"
 #include "app/main/bootstrap_gate.h"
@@ -30,6 +31,8 @@ struct ProgramSetup {
   bool russian = false;
   // Where the diagnostic journal attaches at start; empty: it stays in memory.
   QString journalFolder;
+  // The system tools an update's package goes to (Linux).
+  updates::PackageManager packageManager{};
 
   // The installed program's: the build's service, the user's folders, the
   // system's language.

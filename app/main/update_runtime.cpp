@@ -7,17 +7,19 @@
 
 namespace orvantis::shell {
 
-ProgramUpdateRuntime::ProgramUpdateRuntime(vpn::VpnController& vpn, QString program)
-    : vpn_(vpn), program_(std::move(program)) {}
+ProgramUpdateRuntime::ProgramUpdateRuntime(vpn::VpnController& vpn, QString program,
+                                           updates::PackageManager packageManager)
+    : vpn_(vpn), program_(std::move(program)), packageManager_(std::move(packageManager)) {}
 
 QCoro::Task<> ProgramUpdateRuntime::disconnect() { co_await vpn_.disconnect(); }
 
-QCoro::Task<> ProgramUpdateRuntime::launch(QString installer, QString sha256, qint64 size) {
-  co_await updates::handOverInstaller(std::move(installer), std::move(sha256), size);
+QCoro::Task<bool> ProgramUpdateRuntime::launch(QString installer, QString sha256, qint64 size) {
+  co_await updates::handOverInstaller(std::move(installer), std::move(sha256), size, packageManager_);
+  co_return updates::kInstallerOutlivesProgram;
 }
 
 void ProgramUpdateRuntime::quit() {
-  if (!updates::kInstallerRestartsProgram) restartAfterExit_ = program_;
+  if (!updates::kInstallerOutlivesProgram) restartAfterExit_ = program_;
   QCoreApplication::quit();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "app/core/updates/system_installer.h"
 #include "app/core/updates/update_install_runtime.h"
 
 namespace orvantis::vpn {
@@ -17,10 +18,10 @@ namespace orvantis::shell {
 class ProgramUpdateRuntime : public updates::UpdateInstallRuntime {
  public:
   // `program`: this program's executable, taken before an update replaces it.
-  ProgramUpdateRuntime(vpn::VpnController& vpn, QString program);
+  ProgramUpdateRuntime(vpn::VpnController& vpn, QString program, updates::PackageManager packageManager);
 
   QCoro::Task<> disconnect() override;
-  QCoro::Task<> launch(QString installer, QString sha256, qint64 size) override;
+  QCoro::Task<bool> launch(QString installer, QString sha256, qint64 size) override;
   void quit() override;
 
   // The program to start once this one has ended; empty: none.
@@ -29,6 +30,7 @@ class ProgramUpdateRuntime : public updates::UpdateInstallRuntime {
  private:
   vpn::VpnController& vpn_;
   QString program_;
+  updates::PackageManager packageManager_;
   QString restartAfterExit_;
 };
 

@@ -30,8 +30,10 @@ QCoro::Task<> handOverInstaller(QString file, QString sha256, qint64 size, Packa
 enum class UpdatePlatform { windows, linuxPackage };
 extern const UpdatePlatform kThisSystemsPlatform;
 
-// Whether the system's installer starts the new version itself (Windows);
-// otherwise the program starts it after it has quit (Linux).
-extern const bool kInstallerRestartsProgram;
+// Windows: the installer runs on from its file after the hand-over, replaces
+// the program once it has quit and starts the new version itself. Linux: the
+// package is installed when the hand-over returns, and the program starts the
+// new version after it has quit.
+extern const bool kInstallerOutlivesProgram;
 
 }  // namespace orvantis::updates

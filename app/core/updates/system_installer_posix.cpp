@@ -9,7 +9,7 @@
 namespace orvantis::updates {
 
 const UpdatePlatform kThisSystemsPlatform = UpdatePlatform::linuxPackage;
-const bool kInstallerRestartsProgram = false;
+const bool kInstallerOutlivesProgram = false;
 
 QCoro::Task<> handOverInstaller(QString file, QString sha256, qint64 size, PackageManager packageManager) {
   const std::optional<installer::HeldInstaller> held =

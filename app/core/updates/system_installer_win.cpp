@@ -8,7 +8,7 @@
 namespace orvantis::updates {
 
 const UpdatePlatform kThisSystemsPlatform = UpdatePlatform::windows;
-const bool kInstallerRestartsProgram = true;
+const bool kInstallerOutlivesProgram = true;
 
 QCoro::Task<> handOverInstaller(QString file, QString sha256, qint64 size, PackageManager) {
   const std::optional<installer::HeldInstaller> held =

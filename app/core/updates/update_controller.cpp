@@ -212,11 +212,12 @@ QCoro::Task<> UpdateController::install() {
     cancelledMeanwhile();
   }
 
+  bool fileInUse = false;
   if (!failure) {
     committed_ = true;
     try {
       auto launching = runtime_.launch(artifact->file, *entry.sha256, *entry.size);
-      co_await std::move(launching);
+      fileInUse = co_await std::move(launching);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -224,6 +225,7 @@ QCoro::Task<> UpdateController::install() {
   }
   if (!failure) {
     record(DiagnosticCode::succeeded, DiagnosticStage::request, operation);
+    if (!fileInUse) artifact->cleanup();
     try {
       runtime_.quit();
     } catch (...) {

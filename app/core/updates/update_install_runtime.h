@@ -18,8 +18,10 @@ class UpdateInstallRuntime {
 
   // Hands over `installer`, a verified file (absolute path) whose SHA-256 is
   // `sha256` and size `size`: checks both again through a handle it keeps
-  // until the installer has started. Throws when it could not start it.
-  virtual QCoro::Task<> launch(QString installer, QString sha256, qint64 size) = 0;
+  // until the installer has started. True while the installer still runs
+  // from the file (its folder must stay); false once it is done with it.
+  // Throws when it could not start it.
+  virtual QCoro::Task<bool> launch(QString installer, QString sha256, qint64 size) = 0;
 
   // The orderly program exit (with a start of the new version where the
   // system's installer does not restart it).

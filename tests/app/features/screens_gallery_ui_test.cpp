@@ -8,38 +8,16 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/app/core/secrets/plugin_secrets.h"
+#include "tests/app/features/looks.h"
 #include "tests/app/features/person.h"
 #include "tests/app/features/program_setup.h"
 
 namespace orvantis::testing {
 namespace {
-
-struct Look {
-  const char* name;
-  bool russian;
-  bool dark;
-};
-
-// What a desktop in dark mode hands the program.
-QPalette darkPalette() {
-  QPalette palette;
-  palette.setColor(QPalette::Window, QColor(0x20, 0x22, 0x25));
-  palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-  palette.setColor(QPalette::Base, QColor(0x2a, 0x2c, 0x30));
-  palette.setColor(QPalette::AlternateBase, QColor(0x30, 0x33, 0x37));
-  palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-  palette.setColor(QPalette::Button, QColor(0x33, 0x36, 0x3a));
-  palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-  palette.setColor(QPalette::Highlight, QColor(0x4f, 0x8a, 0x6b));
-  palette.setColor(QPalette::HighlightedText, Qt::white);
-  palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
-  return palette;
-}
 
 class ScreensGalleryUiTest : public ::testing::TestWithParam<Look> {
  protected:
@@ -58,7 +36,7 @@ class ScreensGalleryUiTest : public ::testing::TestWithParam<Look> {
     QString error;
     ASSERT_TRUE(host_.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH), "TesselVlessPluginRegisterWithRegistrar", &error))
         << error.toStdString();
-    QGuiApplication::setPalette(GetParam().dark ? darkPalette() : QPalette());
+    wearPalette(GetParam());
     ASSERT_TRUE(shots_.removeRecursively() || !shots_.exists());
   }
 
@@ -102,9 +80,7 @@ TEST_P(ScreensGalleryUiTest, FirstScreens) {
   EXPECT_TRUE(person.photograph(shot("04-account")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, ScreensGalleryUiTest,
-                         ::testing::Values(Look{"english-light", false, false}, Look{"english-dark", false, true},
-                                           Look{"russian-light", true, false}, Look{"russian-dark", true, true}),
+INSTANTIATE_TEST_SUITE_P(Looks, ScreensGalleryUiTest, ::testing::ValuesIn(kLooks),
                          [](const ::testing::TestParamInfo<Look>& look) {
                            QString name = QString::fromLatin1(look.param.name);
                            return name.remove(QLatin1Char('-')).toStdString();

@@ -29,13 +29,13 @@ QCoro::Task<> RecordingRuntime::disconnect() {
   co_return;
 }
 
-QCoro::Task<> RecordingRuntime::launch(QString installer, QString, qint64 size) {
+QCoro::Task<bool> RecordingRuntime::launch(QString installer, QString, qint64 size) {
   QFile file(installer);
   file.open(QIODevice::ReadOnly);
   struct stat folder {};
   ::stat(QFile::encodeName(QFileInfo(installer).absolutePath()).constData(), &folder);
   launched = Launch{installer, hashOf(file.readAll()), size, static_cast<int>(folder.st_mode & 0777)};
-  co_return;
+  co_return false;
 }
 
 QByteArray UpdateTest::packageBytes() {

@@ -26,7 +26,8 @@ inline constexpr const char* kSetupPath = "/dl/orvantis-0.3.0-setup.exe";
 class RecordingRuntime : public updates::UpdateInstallRuntime {
  public:
   QCoro::Task<> disconnect() override;
-  QCoro::Task<> launch(QString installer, QString sha256, qint64 size) override;
+  // Done with the file, as the package manager is.
+  QCoro::Task<bool> launch(QString installer, QString sha256, qint64 size) override;
   void quit() override { ++quits; }
 
   int disconnects = 0;

@@ -43,6 +43,7 @@ TEST_F(UpdateInstallTest, TheVerifiedPackageIsHandedOverAndTheProgramQuits) {
   EXPECT_EQ(runtime_.quits, 1);
   EXPECT_EQ(updates.snapshot().stage, UpdateStage::ready);
   EXPECT_EQ(updates.snapshot().progress, 1.0);
+  EXPECT_EQ(leftovers(), QStringList()) << "the package manager is done with the file";
 
   updates.cancelInstall();  // committed: nothing happens
   EXPECT_EQ(updates.snapshot().stage, UpdateStage::ready);

@@ -1,0 +1,26 @@
+#pragma once
+// The four looks every screen is photographed in: English and Russian, each
+// with the desktop's light and dark palette.
+
+#include <QPalette>
+
+#include <array>
+
+namespace orvantis::testing {
+
+struct Look {
+  const char* name;
+  bool russian;
+  bool dark;
+};
+
+inline constexpr std::array<Look, 4> kLooks{Look{"english-light", false, false}, Look{"english-dark", false, true},
+                                            Look{"russian-light", true, false}, Look{"russian-dark", true, true}};
+
+// What a desktop in dark mode hands the program.
+QPalette darkPalette();
+
+// Puts the look's palette on the application.
+void wearPalette(const Look& look);
+
+}  // namespace orvantis::testing
