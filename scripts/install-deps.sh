@@ -19,6 +19,8 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64
   # the proxy core, and gRPC for the xray adapter's metrics endpoint (tools/xray-compat)
   v2ray libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
+  # the Debian package and its check
+  dpkg-dev file lintian
   # desktop, secrets and proxy settings for the tests
   xvfb x11-apps xauth imagemagick libsecret-1-dev libsecret-tools gnome-keyring dbus
   libglib2.0-bin gsettings-desktop-schemas dconf-service

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the Linux build
-# (unit, component, integration, ui) and the Windows build of the plugin
-# under Wine. Extra arguments go to both ctest runs (e.g. -L unit).
+# (unit, component, integration, ui), the Windows build of the plugin under
+# Wine, and the Debian package. Extra arguments go to every ctest run (e.g.
+# -L unit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -25,3 +26,9 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # Wine now and then fails to start a test program at all (no output, over
 # in 10 ms); a second run tells that apart from a test that fails.
 ctest --preset windows-cross -j 2 --repeat until-pass:2 "$@"
+
+echo "== The Debian package"
+cmake --preset packaging >/dev/null
+cmake --build --preset packaging -j 2
+cpack --preset packaging >/dev/null
+ctest --preset packaging "$@"

@@ -194,6 +194,18 @@ TEST_F(DevServiceUpdates, PublishedUpdateReplacesTheManifest) {
   }
 }
 
+TEST_F(DevServiceUpdates, TheDownloadPageLinksThePublishedInstallersOnBothHosts) {
+  for (const char* host : {"primary", "cdn"}) {
+    const HttpResult page = client_->send("GET", url(host, "/download"));
+    ASSERT_EQ(page.status, 200) << host;
+    EXPECT_TRUE(page.header("Content-Type").startsWith("text/html")) << host;
+    EXPECT_TRUE(page.body.contains(QByteArray("href=\"") + kSetupPath + "\"")) << page.body.toStdString();
+    EXPECT_TRUE(page.body.contains(QByteArray("href=\"") + kPackagePath + "\"")) << page.body.toStdString();
+  }
+  ASSERT_TRUE(control_->publishUpdate(nullptr));
+  EXPECT_TRUE(client_->send("GET", url("primary", "/download")).body.contains("No version is published."));
+}
+
 TEST_F(DevServiceUpdates, WithdrawnUpdateAndItsInstallersAreNotFound) {
   ASSERT_TRUE(control_->publishUpdate(nullptr));
   for (const char* host : {"primary", "cdn"}) {

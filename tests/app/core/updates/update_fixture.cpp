@@ -7,6 +7,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <set>
+
+#include "app/core/diagnostics/diagnostics.h"
+
 #include "app/core/network/own_requests.h"
 #include "tests/app/core/api/settle.h"
 #include "tests/support/event_loop_waits.h"
@@ -84,6 +89,7 @@ void UpdateTest::SetUp() {
   folder_ = std::make_unique<QTemporaryDir>();
   temporary_ = std::make_unique<QTemporaryDir>();
   preferences_ = std::make_unique<PreferencesStore>(folder_->filePath(QStringLiteral("preferences.json")));
+  diagnosticsAtStart_ = Diagnostics::current().revision();
 }
 
 void UpdateTest::TearDown() {
@@ -141,6 +147,20 @@ updates::UpdateController& UpdateTest::start(const QString& build, updates::Down
 }
 
 void UpdateTest::run(QCoro::Task<> task) { settle(std::move(task)); }
+
+std::vector<std::string> UpdateTest::updaterRecords() const {
+  const std::vector<std::string> ring = Diagnostics::current().events();
+  const auto fresh = static_cast<std::size_t>(Diagnostics::current().revision() - diagnosticsAtStart_);
+  std::vector<std::string> records;
+  std::set<std::string> incidents;
+  for (std::size_t i = ring.size() - std::min(fresh, ring.size()); i < ring.size(); ++i) {
+    const nlohmann::json record = nlohmann::json::parse(ring[i]);
+    if (record.value("source", "") != "updater") continue;
+    records.push_back(record.value("code", "") + "/" + record.value("stage", ""));
+    incidents.insert(record.value("incident", ""));
+  }
+  return incidents.size() <= 1 ? records : std::vector<std::string>{};
+}
 
 QStringList UpdateTest::leftovers() const {
   return QDir(temporary_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/updates/update_controller.h"
@@ -67,6 +68,9 @@ class UpdateTest : public ::testing::Test {
   void run(QCoro::Task<> task);
   // Whatever is left in the temporary folder.
   QStringList leftovers() const;
+  // "code/stage" of the updater's records since the test began, oldest first;
+  // empty when they do not all share one incident.
+  std::vector<std::string> updaterRecords() const;
 
   static DevServiceProcess* service_;
   static QTemporaryDir* suiteFolder_;
@@ -77,6 +81,7 @@ class UpdateTest : public ::testing::Test {
   RecordingRuntime runtime_;
   std::unique_ptr<updates::UpdateController> controller_;
   qint64 now_ = 1'800'000'000'000;
+  qint64 diagnosticsAtStart_ = 0;
   QStringList opened_;
 };
 

@@ -44,6 +44,8 @@ TEST_F(UpdateInstallTest, TheVerifiedPackageIsHandedOverAndTheProgramQuits) {
   EXPECT_EQ(updates.snapshot().stage, UpdateStage::ready);
   EXPECT_EQ(updates.snapshot().progress, 1.0);
   EXPECT_EQ(leftovers(), QStringList()) << "the package manager is done with the file";
+  EXPECT_EQ(updaterRecords(),
+            (std::vector<std::string>{"started/request", "started/write", "succeeded/write", "succeeded/request"}));
 
   updates.cancelInstall();  // committed: nothing happens
   EXPECT_EQ(updates.snapshot().stage, UpdateStage::ready);
@@ -65,24 +67,22 @@ TEST_F(UpdateInstallTest, EveryMisbehavingDownloadEndsWithoutAnInstallOrALeftove
     std::string fault;  // on both hosts; empty: none
     Json entryChange;   // merged into the published Linux entry
     UpdateFailure failure;
-    int downloads;  // requests of the package the service saw
+    const char* record;  // the outcome's code
+    int downloads;       // requests of the package the service saw
   };
   const std::string bytes = std::to_string(packageBytes().size());
   const Case cases[] = {
-      {"a hash that does not match", "", {{"sha256", std::string(64, 'a')}}, UpdateFailure::checksum, 2},
-      {"an announced length one byte short",
-       R"("length": )" + std::to_string(packageBytes().size() - 1),
-       {},
-       UpdateFailure::generic,
-       2},
-      {"a body one byte longer, without a length",
-       R"("length": "none", "extra_bytes": 1)",
-       {},
-       UpdateFailure::generic,
-       2},
-      {"endless data", R"("endless": true)", {}, UpdateFailure::generic, 2},
-      {"a redirect", R"("status": 302, "location": "https://example.com/x.deb")", {}, UpdateFailure::generic, 2},
-      {"a size above 512 MiB", "", {{"size", 536870913}}, UpdateFailure::generic, 0},
+      // clang-format off
+      {"a hash that does not match", "", {{"sha256", std::string(64, 'a')}}, UpdateFailure::checksum, "rejected", 2},
+      {"an announced length one byte short", R"("length": )" + std::to_string(packageBytes().size() - 1), {},
+       UpdateFailure::generic, "rejected", 2},
+      {"a body one byte longer, without a length", R"("length": "none", "extra_bytes": 1)", {},
+       UpdateFailure::generic, "rejected", 2},
+      {"endless data", R"("endless": true)", {}, UpdateFailure::generic, "rejected", 2},
+      {"a redirect", R"("status": 302, "location": "https://example.com/x.deb")", {}, UpdateFailure::generic,
+       "failed", 2},
+      {"a size above 512 MiB", "", {{"size", 536870913}}, UpdateFailure::generic, "rejected", 0},
+      // clang-format on
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.what);
@@ -105,6 +105,8 @@ TEST_F(UpdateInstallTest, EveryMisbehavingDownloadEndsWithoutAnInstallOrALeftove
     EXPECT_EQ(preferences_->getInt(QLatin1String(updates::kSequenceKey)), 3);
     EXPECT_EQ(preferences_->getInt(QLatin1String(updates::kSkippedKey)), 2);
     EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(updaterRecords(),
+              (std::vector<std::string>{"started/request", "started/write", std::string(testCase.record) + "/write"}));
     TearDown();
     runtime_ = RecordingRuntime{};
   }
@@ -118,6 +120,7 @@ TEST_F(UpdateInstallTest, ABodyThatStallsTimesOut) {
   EXPECT_EQ(updates.snapshot().failure, UpdateFailure::generic);
   EXPECT_FALSE(runtime_.launched);
   EXPECT_EQ(leftovers(), QStringList());
+  EXPECT_EQ(updaterRecords(), (std::vector<std::string>{"started/request", "started/write", "timeout/write"}));
 }
 
 TEST_F(UpdateInstallTest, ASlowServerStillDeliversThePackage) {
@@ -140,6 +143,7 @@ TEST_F(UpdateInstallTest, ACancelDuringTheDownloadBringsTheOfferBack) {
   EXPECT_FALSE(updates.snapshot().failure);
   EXPECT_FALSE(runtime_.launched);
   EXPECT_EQ(leftovers(), QStringList());
+  EXPECT_EQ(updaterRecords(), (std::vector<std::string>{"started/request", "started/write", "stopped/write"}));
 }
 
 TEST_F(UpdateInstallTest, TheFirstFailureOfTheTwoHostsIsTheOneReported) {
