@@ -4,16 +4,50 @@ import Orvantis.Main
 import Orvantis.Home
 import Orvantis.Account
 import Orvantis.Servers
+import Orvantis.Settings
 import Orvantis.Update
 
-// The inside screens: a page stack over the navigation bar, home first.
+// The screens by path on a page stack over the navigation bar, home first.
+// go: back to home; push: a page on top; replace: the top page swapped.
 Item {
     id: inside
     required property ShellNavigation navigation
     required property HomeController home
     required property AccountScreenController account
     required property ServersController servers
+    required property SettingsController settings
     required property UpdateBannerController update
+
+    // The path of the page on top.
+    readonly property string current: stack.currentItem ? stack.currentItem.path : "/"
+
+    function go(location) {
+        stack.pop(null)
+        if (navigation.pathOf(location) !== "/") push(location)
+    }
+    function push(location) {
+        const page = pageAt(location)
+        if (page) stack.push(page.component, page.properties)
+    }
+    function replace(location) {
+        const page = pageAt(location)
+        if (page) stack.replace(page.component, page.properties)
+    }
+    function back() {
+        if (stack.depth > 1) stack.pop()
+    }
+    function pageAt(location) {
+        const path = navigation.pathOf(location)
+        if (path === "" || path === "/") return null
+        const known = { "/servers": serversPage, "/account": accountPage, "/login": signInPage,
+                        "/settings": settingsPage }
+        if (known[path]) {
+            return { component: known[path],
+                     properties: path === "/login" ? { registerMode: navigation.opensRegistration(location) } : {} }
+        }
+        return { component: comingPage,
+                 properties: { path: path, title: navigation.comingTitle(path), text: navigation.texts.coming } }
+    }
 
     StackView {
         id: stack
@@ -26,45 +60,65 @@ Item {
         id: bar
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         texts: inside.navigation.texts
-        current: stack.currentItem ? stack.currentItem.destination || "home" : "home"
+        current: inside.current
         // Home resets the stack; from home a page goes on top; between
         // two pages one replaces the other, so back always leads home.
-        onChosen: (destination) => {
-            if (destination === "home") stack.pop(null)
-            else if (stack.depth === 1) stack.push(pages[destination])
-            else stack.replace(pages[destination])
+        onChosen: (path) => {
+            if (path === "/") inside.go("/")
+            else if (stack.depth === 1) inside.push(path)
+            else inside.replace(path)
         }
-        readonly property var pages: ({ servers: serversPage, account: accountPage })
     }
 
     Component {
         id: homePage
-        HomeScreen { home: inside.home; update: inside.update }
+        HomeScreen {
+            readonly property string path: "/"
+            home: inside.home
+            update: inside.update
+            onOpened: (path) => inside.push(path)
+        }
     }
     Component {
         id: serversPage
         ServersScreen {
-            readonly property string destination: "servers"
+            readonly property string path: "/servers"
             servers: inside.servers
-            onBack: stack.pop()
+            onBack: inside.back()
         }
     }
     Component {
         id: accountPage
         AccountScreen {
-            readonly property string destination: "account"
+            readonly property string path: "/account"
             account: inside.account
-            onBack: stack.pop()
-            onSignInRequested: stack.push(signInPage)
+            onBack: inside.back()
+            onSignInRequested: inside.push("/login")
         }
     }
     Component {
         id: signInPage
         SignInScreen {
-            readonly property string destination: "account"
+            readonly property string path: "/login"
             account: inside.account
             canGoBack: true
-            onClosed: stack.pop()
+            onClosed: inside.back()
+        }
+    }
+    Component {
+        id: settingsPage
+        SettingsScreen {
+            readonly property string path: "/settings"
+            settings: inside.settings
+            update: inside.update
+            onBack: inside.back()
+        }
+    }
+    Component {
+        id: comingPage
+        ComingScreen {
+            property string path
+            onBack: inside.back()
         }
     }
 }

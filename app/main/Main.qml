@@ -4,18 +4,20 @@ import Orvantis.Main
 import Orvantis.Home
 import Orvantis.Account
 import Orvantis.Servers
+import Orvantis.Settings
 import Orvantis.Update
 
-// The window: the start-up gate, then the account's part — a quiet loading
-// look, the sign-in screen, or the inside screens under a navigation bar.
+// The window: the start-up gate, a quiet loading look until the account is
+// first known, then the screens by path under a navigation bar.
 //
 // Object names a test drives:
 //   bootLoading        the start-up loading screen
 //   bootFailed         the start-up failure text
 //   accountLoading     the quiet look while the account first loads
-//   signInScreen       the sign-in screen (its controls: SignInScreen.qml)
-//   insideStack        the page stack of the inside screens
-//   nav_home, nav_servers, nav_account   the navigation bar's destinations
+//   insideStack        the page stack of the screens
+//   nav_home, nav_account, nav_settings   the navigation bar's destinations
+//   (sign-in: SignInScreen.qml, opened from the account screen's accountSignIn;
+//    the servers: ServersScreen.qml, opened from the home screen's server row)
 //   (home screen controls: HomeScreen.qml — headline, mainButton, server;
 //    its update banner: UpdateBanner.qml — updateBanner, updateInstall, ...)
 ApplicationWindow {
@@ -25,6 +27,7 @@ ApplicationWindow {
     required property HomeController home
     required property AccountScreenController account
     required property ServersController servers
+    required property SettingsController settings
     required property UpdateBannerController update
 
     width: 420
@@ -40,7 +43,6 @@ ApplicationWindow {
         readonly property string page: window.gate.state === BootstrapGate.Failed ? "failure"
                                      : window.gate.state !== BootstrapGate.Ready ? "loading"
                                      : window.navigation.stage === ShellNavigation.Inside ? "inside"
-                                     : window.navigation.stage === ShellNavigation.SignedOut ? "signedOut"
                                      : "accountLoading"
         onPageChanged: show()
         Component.onCompleted: show()
@@ -49,9 +51,7 @@ ApplicationWindow {
             if (page === "inside") {
                 setSource("InsideScreens.qml", { navigation: window.navigation, home: window.home,
                                                  account: window.account, servers: window.servers,
-                                                 update: window.update })
-            } else if (page === "signedOut") {
-                setSource("SignedOutScreen.qml", { account: window.account })
+                                                 settings: window.settings, update: window.update })
             } else {
                 sourceComponent = page === "failure" ? failure : page === "loading" ? loading : accountLoading
             }

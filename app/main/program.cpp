@@ -38,6 +38,7 @@ Q_IMPORT_QML_PLUGIN(Orvantis_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_ServersPlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_UpdatePlugin)
+Q_IMPORT_QML_PLUGIN(Orvantis_SettingsPlugin)
 
 namespace orvantis::shell {
 namespace {
@@ -84,14 +85,6 @@ std::shared_ptr<vpn::VpnController> connectionOfTheBuild(ProviderScope& scope, s
   return connection;
 }
 
-// Updates from the build's service, verified with the build's keys,
-// downloaded into the user's temporary folder.
-updates::UpdateSetup updatesOfTheBuild() {
-  return {.tls = network::buildTls,
-          .temporaryDirectory = platform::standardFolders().temporary,
-          .openExternal = [](const QString& link) { return openExternal(link); }};
-}
-
 // Body text in Manrope; the display face is EB Garamond under the name the
 // screens use for it.
 void useProductFonts() {
@@ -102,6 +95,12 @@ void useProductFonts() {
 }
 
 }  // namespace
+
+updates::UpdateSetup updatesOfTheBuild() {
+  return {.tls = network::buildTls,
+          .temporaryDirectory = platform::standardFolders().temporary,
+          .openExternal = [](const QString& link) { return openExternal(link); }};
+}
 
 void prepareApplication(QGuiApplication& application) {
   QGuiApplication::setApplicationName(QStringLiteral("Orvantis"));
@@ -152,7 +151,7 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   updateRuntime_ = &scope_.provide(
       std::make_shared<ProgramUpdateRuntime>(*vpn_, QCoreApplication::applicationFilePath(), setup.packageManager));
   auto& updates =
-      scope_.provide(std::make_shared<updates::UpdateController>(preferences, *updateRuntime_, updatesOfTheBuild()));
+      scope_.provide(std::make_shared<updates::UpdateController>(preferences, *updateRuntime_, setup.updates));
   screens_ = std::make_unique<ShellScreens>(
       *gate_, account.controller(), *vpn_, scope_.get<recovery::AutoServerController>(),
       scope_.get<recovery::AutoReconnectController>(), updates, setup.account.hosts, setup.russian);

@@ -16,6 +16,7 @@
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/provider_scope.h"
 #include "app/core/updates/system_installer.h"
+#include "app/core/updates/update_controller.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/main/account_wiring.h"
 #include "app/main/bootstrap_gate.h"
@@ -25,12 +26,19 @@
 
 namespace orvantis::shell {
 
+// Updates from the build's service, verified with the build's keys,
+// downloaded into the user's temporary folder.
+updates::UpdateSetup updatesOfTheBuild();
+
 struct ProgramSetup {
   QString preferencesFile;
   AccountSetup account;
   bool russian = false;
   // Where the diagnostic journal attaches at start; empty: it stays in memory.
   QString journalFolder;
+  // Where updates come from and what verifies them; the installed program
+  // and the build's own paths keep the build's (see updatesOfTheBuild).
+  updates::UpdateSetup updates = updatesOfTheBuild();
   // The system tools an update's package goes to (Linux).
   updates::PackageManager packageManager{};
 

@@ -1,23 +1,15 @@
 #include "app/main/shell_navigation.h"
 
 #include "app/core/account/account_controller.h"
+#include "app/core/l10n/words.h"
+#include "app/main/shell_routes.h"
 
 namespace orvantis::shell {
 
 static_assert(int(ShellNavigation::Stage::Inside) == int(ShellStage::inside));
 
 ShellStage nextStage(ShellStage current, const account::AccountView& view) {
-  switch (view.phase) {
-    case account::AccountView::Phase::loading:
-      return current;
-    case account::AccountView::Phase::error:
-      return ShellStage::signedOut;
-    case account::AccountView::Phase::data:
-      break;
-  }
-  const account::AccountState& state = view.data;
-  // An unreachable service still lets the person use the servers kept from before.
-  return state.user || state.subscriptionLink || state.unreachable ? ShellStage::inside : ShellStage::signedOut;
+  return view.phase == account::AccountView::Phase::loading ? current : ShellStage::inside;
 }
 
 ShellNavigation::ShellNavigation(account::AccountController& account, bool russian, QObject* parent)
@@ -34,12 +26,43 @@ void ShellNavigation::update() {
 }
 
 QVariantMap ShellNavigation::texts() const {
-  const auto pick = [this](const char* english, const char* russian) {
-    return russian_ ? QString::fromUtf8(russian) : QString::fromUtf8(english);
+  return {{QStringLiteral("home"), l10n::words(russian_, "Connect", "Связь")},
+          {QStringLiteral("account"), l10n::words(russian_, "Account", "Аккаунт")},
+          {QStringLiteral("settings"), l10n::words(russian_, "Settings", "Настройки")},
+          {QStringLiteral("coming"), l10n::words(russian_, "This screen comes with a later version of Orvantis.",
+                                                 "Этот экран появится в одной из следующих версий Orvantis.")}};
+}
+
+QString ShellNavigation::pathOf(const QString& location) const {
+  const std::optional<Location> found = locate(location);
+  return found ? found->path : QString();
+}
+
+bool ShellNavigation::opensRegistration(const QString& location) const {
+  const std::optional<Location> found = locate(location);
+  return found && found->registerMode;
+}
+
+QString ShellNavigation::comingTitle(const QString& path) const {
+  struct Title {
+    const char* path;
+    const char* english;
+    const char* russian;
   };
-  return {{QStringLiteral("home"), pick("Connect", "Связь")},
-          {QStringLiteral("servers"), pick("Servers", "Серверы")},
-          {QStringLiteral("account"), pick("Account", "Аккаунт")}};
+  static constexpr Title titles[] = {
+      {"/setup", "Setup", "Настройка"},
+      {"/account/email", "Your email", "Ваша почта"},
+      {"/recover", "Password recovery", "Восстановление пароля"},
+      {"/settings/adblock", "AdBlock", "AdBlock"},
+      {"/settings/diagnostics", "Diagnostics", "Диагностика"},
+      {"/status", "Service status", "Состояние сервиса"},
+      {"/settings/bypass", "Around the tunnel", "Мимо туннеля"},
+      {"/settings/bypass-hosts", "Sites around the tunnel", "Сайты мимо туннеля"},
+  };
+  for (const Title& title : titles) {
+    if (path == QLatin1String(title.path)) return l10n::words(russian_, title.english, title.russian);
+  }
+  return {};
 }
 
 }  // namespace orvantis::shell

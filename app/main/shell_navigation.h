@@ -1,9 +1,9 @@
 #pragma once
-// Which part of the program the window shows once start-up has ended:
-// a quiet loading look until the account is first known, the sign-in
-// screen for a person who is signed out, else the inside (home, servers,
-// account). An operation that runs later keeps the part shown; only its
-// outcome moves the person.
+// Which part of the program the window shows once start-up has ended: a
+// quiet loading look until the account is first known, then the screens
+// under the navigation bar, signed in or not (sign-in is a screen of its
+// own, reached from the account screen). Also the screens' paths and the
+// words of the bar and of the screens still to come.
 
 #include <QObject>
 #include <QVariantMap>
@@ -17,7 +17,7 @@ class AccountController;
 
 namespace orvantis::shell {
 
-enum class ShellStage { loading, signedOut, inside };
+enum class ShellStage { loading, inside };
 
 // The stage after the account view changed while `current` was shown.
 ShellStage nextStage(ShellStage current, const account::AccountView& view);
@@ -30,7 +30,7 @@ class ShellNavigation : public QObject {
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
  public:
-  enum class Stage { Loading, SignedOut, Inside };
+  enum class Stage { Loading, Inside };
   Q_ENUM(Stage)
 
   ShellNavigation(account::AccountController& account, bool russian, QObject* parent = nullptr);
@@ -38,6 +38,13 @@ class ShellNavigation : public QObject {
   Stage stage() const { return static_cast<Stage>(stage_); }
   // The labels of the navigation bar.
   QVariantMap texts() const;
+
+  // The path a location names ("/login?mode=register" → "/login"); empty
+  // for one the window does not know.
+  Q_INVOKABLE QString pathOf(const QString& location) const;
+  Q_INVOKABLE bool opensRegistration(const QString& location) const;
+  // The title of a screen that comes with a later version of the program.
+  Q_INVOKABLE QString comingTitle(const QString& path) const;
 
  signals:
   void changed();

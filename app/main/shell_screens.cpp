@@ -11,7 +11,8 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
       home(vpn, russian),
       account(accountController, vpn, hosts, russian),
       servers(vpn, autoServer, autoReconnect, russian),
-      update(updates, russian) {}
+      update(updates, russian),
+      settings(russian) {}
 
 QVariantMap ShellScreens::windowProperties() {
   return {{QStringLiteral("gate"), QVariant::fromValue(&gate)},
@@ -19,7 +20,8 @@ QVariantMap ShellScreens::windowProperties() {
           {QStringLiteral("home"), QVariant::fromValue(&home)},
           {QStringLiteral("account"), QVariant::fromValue(&account)},
           {QStringLiteral("servers"), QVariant::fromValue(&servers)},
-          {QStringLiteral("update"), QVariant::fromValue(&update)}};
+          {QStringLiteral("update"), QVariant::fromValue(&update)},
+          {QStringLiteral("settings"), QVariant::fromValue(&settings)}};
 }
 
 }  // namespace orvantis::shell

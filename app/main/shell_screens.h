@@ -7,6 +7,7 @@
 #include "app/features/account/account_screen_controller.h"
 #include "app/features/home/home_controller.h"
 #include "app/features/servers/servers_controller.h"
+#include "app/features/settings/settings_controller.h"
 #include "app/features/update/update_banner_controller.h"
 #include "app/main/bootstrap_gate.h"
 #include "app/main/shell_navigation.h"
@@ -27,6 +28,7 @@ struct ShellScreens {
   account_screens::AccountScreenController account;
   servers::ServersController servers;
   update_screens::UpdateBannerController update;
+  settings_screen::SettingsController settings;
 };
 
 }  // namespace orvantis::shell

@@ -10,6 +10,8 @@ Item {
     id: screen
     required property HomeController home
     required property UpdateBannerController update
+    // A path the person asked for (the server row).
+    signal opened(string path)
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -92,6 +94,11 @@ Item {
             text: screen.home.serverLabel
             maximumLineCount: 2
             elide: Text.ElideRight
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: screen.opened(screen.home.serverRowTarget)
+            }
         }
     }
 }

@@ -26,6 +26,10 @@ QString HomeController::serverLabel() const {
   return russian_ ? QStringLiteral("Серверов пока нет") : QStringLiteral("No servers yet");
 }
 
+QString HomeController::serverRowTarget() const {
+  return vpn_.profiles().empty() ? QStringLiteral("/account") : QStringLiteral("/servers");
+}
+
 void HomeController::press() {
   if (texts_.buttonConnects) {
     vpn_.connect();

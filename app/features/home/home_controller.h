@@ -28,6 +28,7 @@ class HomeController : public QObject {
   Q_PROPERTY(bool buttonEnabled READ buttonEnabled NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QString serverLabel READ serverLabel NOTIFY changed)
+  Q_PROPERTY(QString serverRowTarget READ serverRowTarget NOTIFY changed)
 
  public:
   HomeController(vpn::VpnController& vpn, bool russian, QObject* parent = nullptr);
@@ -42,6 +43,9 @@ class HomeController : public QObject {
   bool buttonEnabled() const { return texts_.buttonEnabled; }
   bool busy() const { return texts_.busy; }
   QString serverLabel() const;
+  // Where the server row leads: the servers, or the account screen (where
+  // servers come from) while there are none.
+  QString serverRowTarget() const;
 
   Q_INVOKABLE void press();
 

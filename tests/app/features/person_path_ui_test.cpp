@@ -24,15 +24,16 @@
 #include "plugin/platform/files.h"
 #include "plugin/platform/system_proxy.h"
 #include "tests/app/core/secrets/plugin_secrets.h"
-#include "tests/app/outside/outside_view.h"
-#include "tests/app/outside/demo_vless_servers.h"
 #include "tests/app/features/person.h"
-#include "tests/app/outside/port_listeners.h"
 #include "tests/app/features/program_setup.h"
+#include "tests/app/features/sign_in_path.h"
 #include "tests/app/outside/demo_service.h"
-#include "tests/tools/devservice/service_control.h"
+#include "tests/app/outside/demo_vless_servers.h"
+#include "tests/app/outside/outside_view.h"
+#include "tests/app/outside/port_listeners.h"
 #include "tests/support/child_process_posix.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/tools/devservice/service_control.h"
 
 namespace orvantis::testing {
 namespace {
@@ -127,21 +128,20 @@ TEST_F(PersonPathUiTest, SignsInConnectsBrowsesThroughTheSystemProxyAndDisconnec
   Person person(*window);
   QString seen;
 
-  // 1. Signing in with the demo account.
-  ASSERT_NE(person.await(QStringLiteral("signInScreen")), nullptr);
-  ASSERT_TRUE(person.type(QStringLiteral("signInEmailField"), QStringLiteral("demo@orvantis.test")));
-  ASSERT_TRUE(person.type(QStringLiteral("signInPasswordField"), QStringLiteral("orvantis-demo-1")));
-  EXPECT_TRUE(person.photograph(shot("01-sign-in")));
-  ASSERT_TRUE(person.press(QStringLiteral("signInSubmit")));
+  // 1. Signing in with the demo account, from the home screen's server row.
+  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  const QString signedIn = signInAsDemo(person, [&] { EXPECT_TRUE(person.photograph(shot("01-sign-in"))); });
+  ASSERT_TRUE(signedIn.isEmpty()) << signedIn.toStdString();
 
   // 2. Home, not connected yet.
+  ASSERT_TRUE(person.press(QStringLiteral("nav_home")));
   ASSERT_TRUE(person.seesText(QStringLiteral("headline"), QStringLiteral("Not connected"), 30, &seen))
       << seen.toStdString() << " / " << person.text(QStringLiteral("signInError")).toStdString();
   EXPECT_EQ(person.text(QStringLiteral("mainButton")), QStringLiteral("Connect"));
   EXPECT_TRUE(person.photograph(shot("02-home-signed-in")));
 
-  // 3. The server list: one card per place of the demo subscription.
-  ASSERT_TRUE(person.press(QStringLiteral("nav_servers")));
+  // 3. The server list, from the server row: one card per place of the demo subscription.
+  ASSERT_TRUE(person.press(QStringLiteral("server")));
   ASSERT_NE(person.await(QStringLiteral("serverList")), nullptr);
   ASSERT_GE(vpn.groups().size(), 2u);
   const int last = static_cast<int>(vpn.groups().size()) - 1;

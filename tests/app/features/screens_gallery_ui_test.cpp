@@ -1,7 +1,8 @@
 // The screens a person meets first, photographed in English and Russian,
-// light and dark, for whoever reviews how they look: sign-in on a computer
-// without a Secret Service (with its note that the sign-in will not be
-// remembered), home, the server list and the account page. The real program
+// light and dark, for whoever reviews how they look: home and the account
+// page signed out, sign-in on a computer without a Secret Service (with its
+// note that the sign-in will not be remembered), the account page, home, the
+// server list and the settings. The real program
 // against the local service on loopback; no core is started.
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "tests/app/features/looks.h"
 #include "tests/app/features/person.h"
 #include "tests/app/features/program_setup.h"
+#include "tests/app/features/sign_in_path.h"
 
 namespace orvantis::testing {
 namespace {
@@ -63,21 +65,32 @@ TEST_P(ScreensGalleryUiTest, FirstScreens) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   Person person(*window);
 
-  ASSERT_NE(person.await(QStringLiteral("signInScreen")), nullptr);
-  ASSERT_TRUE(person.type(QStringLiteral("signInEmailField"), QStringLiteral("demo@orvantis.test")));
-  ASSERT_NE(person.await(QStringLiteral("signInStorageNote")), nullptr) << "no Secret Service: the note is shown";
-  EXPECT_TRUE(person.photograph(shot("01-sign-in-not-remembered")));
-  ASSERT_TRUE(person.type(QStringLiteral("signInPasswordField"), QStringLiteral("orvantis-demo-1")));
-  ASSERT_TRUE(person.press(QStringLiteral("signInSubmit")));
+  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  EXPECT_TRUE(person.photograph(shot("01-home-signed-out")));
+  ASSERT_TRUE(person.press(QStringLiteral("nav_account")));
+  ASSERT_NE(person.await(QStringLiteral("accountSignedOutCard")), nullptr);
+  EXPECT_TRUE(person.photograph(shot("02-account-signed-out")));
+  ASSERT_TRUE(person.press(QStringLiteral("nav_home")));
+  const QString signedIn = signInAsDemo(person, [&] {
+    EXPECT_NE(person.await(QStringLiteral("signInStorageNote")), nullptr) << "no Secret Service: the note is shown";
+    EXPECT_TRUE(person.photograph(shot("03-sign-in-not-remembered")));
+  });
+  ASSERT_TRUE(signedIn.isEmpty()) << signedIn.toStdString();
+  EXPECT_TRUE(person.photograph(shot("04-account")));
 
-  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr) << person.text(QStringLiteral("signInError")).toStdString();
-  EXPECT_TRUE(person.photograph(shot("02-home")));
-  ASSERT_TRUE(person.press(QStringLiteral("nav_servers")));
+  ASSERT_TRUE(person.press(QStringLiteral("nav_home")));
+  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  EXPECT_TRUE(person.photograph(shot("05-home")));
+  ASSERT_TRUE(person.press(QStringLiteral("server")));
   ASSERT_NE(person.await(QStringLiteral("serverGroup_0")), nullptr);
-  EXPECT_TRUE(person.photograph(shot("03-servers")));
+  EXPECT_TRUE(person.photograph(shot("06-servers")));
+  ASSERT_TRUE(person.press(QStringLiteral("nav_settings")));
+  ASSERT_NE(person.await(QStringLiteral("updateRow")), nullptr);
+  EXPECT_TRUE(person.photograph(shot("07-settings")));
   ASSERT_TRUE(person.press(QStringLiteral("nav_account")));
   ASSERT_NE(person.await(QStringLiteral("accountSignedInCard")), nullptr);
-  EXPECT_TRUE(person.photograph(shot("04-account")));
+  ASSERT_TRUE(person.press(QStringLiteral("accountBack")));
+  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr) << "back from a page reached by the bar leads home";
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreensGalleryUiTest, ::testing::ValuesIn(kLooks),

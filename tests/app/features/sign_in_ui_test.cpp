@@ -1,6 +1,8 @@
 // The window as the program builds it against the local service on loopback:
-// a person signs in with the demo account through the screens, opens the
-// servers, sees them and picks one. Runs inside a private Secret Service.
+// a signed-out person starts on the home screen, finds the sign-in through
+// the server row and the account screen, signs in with the demo account,
+// opens the servers, sees them and picks one. Runs inside a private Secret
+// Service.
 
 #include <gtest/gtest.h>
 
@@ -47,15 +49,24 @@ TEST_F(SignInUiTest, DemoAccountSignsInSeesTheServersAndPicksOne) {
   auto& vpn = program.vpn();
   Person person(*window);
 
-  // Nobody has signed in on this machine: the sign-in form comes first.
-  ASSERT_NE(person.await(QStringLiteral("signInScreen")), nullptr);
+  // Nobody has signed in on this machine: the home screen, without servers.
+  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  EXPECT_EQ(person.text(QStringLiteral("server")), QStringLiteral("No servers yet"));
+  EXPECT_TRUE(person.await(QStringLiteral("nav_home"))->property("checked").toBool());
+  // Its server row leads to the account screen, where the sign-in is.
+  ASSERT_TRUE(person.press(QStringLiteral("server")));
+  ASSERT_NE(person.await(QStringLiteral("accountSignedOutCard")), nullptr);
+  ASSERT_TRUE(person.press(QStringLiteral("accountSignIn")));
   EXPECT_EQ(person.text(QStringLiteral("signInTitle")), QStringLiteral("Sign in"));
   ASSERT_TRUE(person.type(QStringLiteral("signInEmailField"), QStringLiteral("demo@orvantis.test")));
   ASSERT_TRUE(person.type(QStringLiteral("signInPasswordField"), QStringLiteral("orvantis-demo-1")));
   ASSERT_TRUE(person.press(QStringLiteral("signInSubmit")));
 
-  // Signed in, the home screen; its bar leads to the servers.
-  ASSERT_TRUE(person.press(QStringLiteral("nav_servers"))) << person.text(QStringLiteral("signInError")).toStdString();
+  // Signed in, the form closes onto the account screen; home's server row now leads to the servers.
+  ASSERT_NE(person.await(QStringLiteral("accountSignedInCard")), nullptr)
+      << person.text(QStringLiteral("signInError")).toStdString();
+  ASSERT_TRUE(person.press(QStringLiteral("nav_home")));
+  ASSERT_TRUE(person.press(QStringLiteral("server")));
   ASSERT_NE(person.await(QStringLiteral("serverList")), nullptr);
   int cards = 0;
   while (visibleItem(window->contentItem(), QStringLiteral("serverGroup_%1").arg(cards)) != nullptr) ++cards;
@@ -76,7 +87,7 @@ TEST_F(SignInUiTest, DemoAccountSignsInSeesTheServersAndPicksOne) {
 
   // Back in the list, a card pressed at once opens to its rows (the page is
   // still sliding in at first), the chosen server marked.
-  ASSERT_TRUE(person.press(QStringLiteral("nav_servers")));
+  ASSERT_TRUE(person.press(QStringLiteral("server")));
   ASSERT_TRUE(person.press(QStringLiteral("serverGroup_%1").arg(last)));
   ASSERT_NE(person.await(row), nullptr);
   EXPECT_TRUE(person.await(row)->property("selected").toBool());
@@ -93,6 +104,16 @@ TEST_F(SignInUiTest, DemoAccountSignsInSeesTheServersAndPicksOne) {
   const PreferencesStore stored(folder_.filePath(QStringLiteral("preferences.json")));
   EXPECT_EQ(stored.getBool(QStringLiteral("orvantis.autoServer")), true);
   EXPECT_EQ(stored.getBool(QStringLiteral("orvantis.autoReconnect")), true);
+
+  // The bar: from the settings to the account replaces the page, so back leads home.
+  ASSERT_TRUE(person.press(QStringLiteral("nav_settings")));
+  ASSERT_NE(person.await(QStringLiteral("settingsScreen")), nullptr);
+  ASSERT_TRUE(person.press(QStringLiteral("nav_account")));
+  ASSERT_NE(person.await(QStringLiteral("accountSignedInCard")), nullptr);
+  EXPECT_TRUE(person.await(QStringLiteral("nav_account"))->property("checked").toBool());
+  ASSERT_TRUE(person.press(QStringLiteral("accountBack")));
+  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  EXPECT_TRUE(person.await(QStringLiteral("nav_home"))->property("checked").toBool());
 }
 
 }  // namespace

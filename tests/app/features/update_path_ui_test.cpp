@@ -117,21 +117,8 @@ class UpdatePathUiTest : public ::testing::TestWithParam<Look> {
             .packageManager = recordingPackageManager()};
   }
 
-  // Signed in on the first look; the later ones find the session kept.
-  static void reachHome(Person& person, QQuickWindow& window) {
-    ASSERT_TRUE(spinUntil(
-        [&] {
-          return visibleItem(window.contentItem(), QStringLiteral("mainButton")) != nullptr ||
-                 visibleItem(window.contentItem(), QStringLiteral("signInScreen")) != nullptr;
-        },
-        20s));
-    if (visibleItem(window.contentItem(), QStringLiteral("signInScreen")) != nullptr) {
-      ASSERT_TRUE(person.type(QStringLiteral("signInEmailField"), QStringLiteral("demo@orvantis.test")));
-      ASSERT_TRUE(person.type(QStringLiteral("signInPasswordField"), QStringLiteral("orvantis-demo-1")));
-      ASSERT_TRUE(person.press(QStringLiteral("signInSubmit")));
-    }
-    ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
-  }
+  // The home screen, whether signed in or not: an update is offered to everyone.
+  static void reachHome(Person& person) { ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr); }
 
   QString shot(const char* step) const { return shots_.filePath(QLatin1String(step) + QStringLiteral(".png")); }
   QString words(const char* english, const char* russian) const {
@@ -156,7 +143,7 @@ TEST_P(UpdatePathUiTest, TheSignedPackageReachesThePackageManager) {
   window->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   Person person(*window);
-  reachHome(person, *window);
+  reachHome(person);
 
   ASSERT_NE(person.await(QStringLiteral("updateBanner")), nullptr) << "no offer on the home screen";
   EXPECT_EQ(person.text(QStringLiteral("updateTitle")), words("Version 0.3.0", "Версия 0.3.0"));
@@ -191,7 +178,7 @@ TEST_P(UpdatePathUiTest, APackageThatDoesNotMatchItsSignedHashIsNeverInstalled) 
   window->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   Person person(*window);
-  reachHome(person, *window);
+  reachHome(person);
 
   ASSERT_TRUE(person.press(QStringLiteral("updateInstall")));
   EXPECT_TRUE(person.seesText(QStringLiteral("updateFailure"),
@@ -203,6 +190,16 @@ TEST_P(UpdatePathUiTest, APackageThatDoesNotMatchItsSignedHashIsNeverInstalled) 
   EXPECT_FALSE(QFile::exists(record()));
   EXPECT_TRUE(program.restartAfterExit().isEmpty());
   EXPECT_EQ(attemptFolders(), foldersBefore);
+
+  // The settings' update row says so, and checking again brings the offer back.
+  ASSERT_TRUE(person.press(QStringLiteral("nav_settings")));
+  EXPECT_EQ(person.text(QStringLiteral("updateRowTitle")), words("Updates", "Обновления"));
+  EXPECT_EQ(person.text(QStringLiteral("updateRowLine")), words("Could not update", "Не удалось обновиться"));
+  EXPECT_TRUE(person.photograph(shot("04-settings-after-failure")));
+  ASSERT_TRUE(person.press(QStringLiteral("updateRow")));
+  EXPECT_TRUE(person.seesText(QStringLiteral("updateRowLine"),
+                              words("version 0.3.0 is available", "доступна версия 0.3.0"), 20));
+  EXPECT_TRUE(person.photograph(shot("05-settings-offer")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, UpdatePathUiTest, ::testing::ValuesIn(kLooks),

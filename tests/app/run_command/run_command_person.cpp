@@ -15,6 +15,7 @@
 #include "app/main/program.h"
 #include "host/plugin_host.h"
 #include "tests/app/features/person.h"
+#include "tests/app/features/sign_in_path.h"
 
 namespace {
 
@@ -25,19 +26,16 @@ QString shot(const char* step) { return QStringLiteral(ORVANTIS_SCREENSHOTS "/%1
 // Empty when the person reached a verified connection; else what stopped them.
 QString walkThePath(Person& person, orvantis::vpn::VpnController& vpn) {
   QString seen;
-  if (person.await(QStringLiteral("signInScreen")) == nullptr) return QStringLiteral("no sign-in screen");
-  person.photograph(shot("01-sign-in"));
-  if (!person.type(QStringLiteral("signInEmailField"), QStringLiteral("demo@orvantis.test")) ||
-      !person.type(QStringLiteral("signInPasswordField"), QStringLiteral("orvantis-demo-1")) ||
-      !person.press(QStringLiteral("signInSubmit"))) {
-    return QStringLiteral("could not fill in the sign-in form");
-  }
-  if (!person.seesText(QStringLiteral("headline"), QStringLiteral("Not connected"), 30, &seen)) {
-    return QStringLiteral("not signed in: ") + person.text(QStringLiteral("signInError"));
+  if (person.await(QStringLiteral("mainButton")) == nullptr) return QStringLiteral("no home screen");
+  const QString signedIn = orvantis::testing::signInAsDemo(person, [&] { person.photograph(shot("01-sign-in")); });
+  if (!signedIn.isEmpty()) return signedIn;
+  if (!person.press(QStringLiteral("nav_home")) ||
+      !person.seesText(QStringLiteral("headline"), QStringLiteral("Not connected"), 30, &seen)) {
+    return QStringLiteral("no way home after signing in");
   }
   person.photograph(shot("02-home"));
 
-  if (!person.press(QStringLiteral("nav_servers")) || !person.press(QStringLiteral("serverGroup_0")) ||
+  if (!person.press(QStringLiteral("server")) || !person.press(QStringLiteral("serverGroup_0")) ||
       !person.press(QStringLiteral("serverRow_0_0"))) {
     return QStringLiteral("could not pick a server");
   }

@@ -25,4 +25,11 @@ ServiceHosts serviceHostsOf(const DevServiceProcess& service) {
   return {.cdn = hostOf(service, "cdn"), .subscription = hostOf(service, "subscription"), .siteDomain = QStringLiteral("orvantis.test")};
 }
 
+ServiceHosts siteHostsOf(const DevServiceProcess& service) {
+  ServiceHosts hosts = serviceHostsOf(service);
+  hosts.primary = hostOf(service, "primary");
+  hosts.siteDomain = hosts.primary;
+  return hosts;
+}
+
 }  // namespace orvantis::testing

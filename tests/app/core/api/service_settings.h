@@ -13,5 +13,8 @@ namespace orvantis::testing {
 api::ApiSettings apiSettingsOf(const DevServiceProcess& service,
                                std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
 ServiceHosts serviceHostsOf(const DevServiceProcess& service);
+// The same with the site on the primary host, where the service publishes
+// its update manifest and download page.
+ServiceHosts siteHostsOf(const DevServiceProcess& service);
 
 }  // namespace orvantis::testing

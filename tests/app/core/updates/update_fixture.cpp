@@ -13,6 +13,7 @@
 #include "app/core/diagnostics/diagnostics.h"
 
 #include "app/core/network/own_requests.h"
+#include "tests/app/core/api/service_settings.h"
 #include "tests/app/core/api/settle.h"
 #include "tests/support/event_loop_waits.h"
 
@@ -103,13 +104,7 @@ void UpdateTest::setFaults(const std::string& faults) {
   ASSERT_EQ(control_->send("POST", "/__control/faults", faults).status, 200) << faults;
 }
 
-ServiceHosts UpdateTest::hosts() const {
-  const QString primary = QString::fromStdString(service_->startLine().value("primary", ""));
-  return {.primary = primary,
-          .cdn = QString::fromStdString(service_->startLine().value("cdn", "")),
-          .subscription = QString::fromStdString(service_->startLine().value("subscription", "")),
-          .siteDomain = primary};
-}
+ServiceHosts UpdateTest::hosts() const { return siteHostsOf(*service_); }
 
 updates::UpdateKeys UpdateTest::keys() const {
   const nlohmann::json& keys = service_->startLine()["update_keys"];

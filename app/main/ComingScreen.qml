@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A screen whose path exists but whose content comes with a later version:
+// its title, a sentence saying so, and the way back. No controls pretend to work.
+//
+// Object names a test drives: comingScreen, comingBack, comingTitle, comingText
+Item {
+    id: screen
+    objectName: "comingScreen"
+    property string title
+    property string text
+    signal back()
+
+    Rectangle {
+        anchors.fill: parent
+        color: palette.window
+    }
+    RowLayout {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+        spacing: 12
+        RoundButton {
+            objectName: "comingBack"
+            text: "‹"
+            onClicked: screen.back()
+        }
+        Label {
+            objectName: "comingTitle"
+            textFormat: Text.PlainText
+            Layout.fillWidth: true
+            text: screen.title
+            font.family: "CormorantGaramond"
+            font.pixelSize: 34
+            elide: Text.ElideRight
+        }
+    }
+    Label {
+        objectName: "comingText"
+        textFormat: Text.PlainText
+        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
+        text: screen.text
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        opacity: 0.75
+    }
+}

@@ -1,0 +1,28 @@
+#include "tests/app/features/sign_in_path.h"
+
+namespace orvantis::testing {
+
+QString signInFromHome(Person& person, const QString& email, const QString& password,
+                       const std::function<void()>& atTheForm) {
+  if (!person.press(QStringLiteral("server"))) return QStringLiteral("no server row on the home screen");
+  if (person.await(QStringLiteral("accountSignedOutCard")) == nullptr) {
+    return QStringLiteral("the server row did not lead to the signed-out account screen");
+  }
+  if (!person.press(QStringLiteral("accountSignIn"))) return QStringLiteral("no Sign in on the account screen");
+  if (!person.type(QStringLiteral("signInEmailField"), email) ||
+      !person.type(QStringLiteral("signInPasswordField"), password)) {
+    return QStringLiteral("could not fill in the sign-in form");
+  }
+  if (atTheForm) atTheForm();
+  if (!person.press(QStringLiteral("signInSubmit"))) return QStringLiteral("no submit button");
+  if (person.await(QStringLiteral("accountSignedInCard")) == nullptr) {
+    return QStringLiteral("not signed in: ") + person.text(QStringLiteral("signInError"));
+  }
+  return {};
+}
+
+QString signInAsDemo(Person& person, const std::function<void()>& atTheForm) {
+  return signInFromHome(person, QStringLiteral("demo@orvantis.test"), QStringLiteral("orvantis-demo-1"), atTheForm);
+}
+
+}  // namespace orvantis::testing
