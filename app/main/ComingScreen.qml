@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvantis.Ui
 
 // A screen whose path exists but whose content comes with a later version:
 // its title, a sentence saying so, and the way back. No controls pretend to work.
@@ -15,7 +16,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: palette.window
+        color: Theme.background
     }
     RowLayout {
         id: header
@@ -32,7 +33,7 @@ Item {
             Layout.fillWidth: true
             text: screen.title
             font.family: "CormorantGaramond"
-            font.pixelSize: 34
+            font.pixelSize: Theme.headerSize
             elide: Text.ElideRight
         }
     }
@@ -43,6 +44,6 @@ Item {
         text: screen.text
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        opacity: 0.75
+        color: Theme.textSoft
     }
 }

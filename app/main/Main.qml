@@ -5,6 +5,7 @@ import Orvantis.Home
 import Orvantis.Account
 import Orvantis.Servers
 import Orvantis.Settings
+import Orvantis.Ui
 import Orvantis.Update
 
 // The window: the start-up gate, a quiet loading look until the account is
@@ -34,6 +35,28 @@ ApplicationWindow {
     height: 680
     visible: true
     title: "Orvantis"
+    color: Theme.background
+    font.pixelSize: Theme.bodySize
+    // The controls take the palette in use (their rims from the faint text
+    // tone, which stays 3:1 against the page); the screens draw with Theme.
+    palette.window: Theme.background
+    palette.windowText: Theme.text
+    palette.base: Theme.raised
+    palette.alternateBase: Theme.sunken
+    palette.text: Theme.text
+    palette.button: Theme.raised
+    palette.buttonText: Theme.text
+    palette.brightText: Theme.onAccent
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.onAccent
+    palette.placeholderText: Theme.textFaint
+    palette.light: Theme.raised
+    palette.midlight: Theme.sunken
+    palette.mid: Theme.textFaint
+    palette.dark: Theme.textSoft
+    palette.shadow: Theme.hairline
+    palette.toolTipBase: Theme.raised
+    palette.toolTipText: Theme.text
 
     // The signed-out and inside screens are compiled when first shown, not
     // before the window's first picture.

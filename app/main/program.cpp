@@ -34,6 +34,7 @@
 
 // The screens' QML modules are linked in statically; whoever builds the program gets them.
 Q_IMPORT_QML_PLUGIN(Orvantis_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Orvantis_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Orvantis_ServersPlugin)
@@ -152,9 +153,10 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
       std::make_shared<ProgramUpdateRuntime>(*vpn_, QCoreApplication::applicationFilePath(), setup.packageManager));
   auto& updates =
       scope_.provide(std::make_shared<updates::UpdateController>(preferences, *updateRuntime_, setup.updates));
+  auto& appearance = scope_.provide(std::make_shared<appearance::AppearanceController>(preferences));
   screens_ = std::make_unique<ShellScreens>(
       *gate_, account.controller(), *vpn_, scope_.get<recovery::AutoServerController>(),
-      scope_.get<recovery::AutoReconnectController>(), updates, setup.account.hosts, setup.russian);
+      scope_.get<recovery::AutoReconnectController>(), updates, appearance, setup.account.hosts, setup.russian);
   engine_ = std::make_unique<QQmlApplicationEngine>();
   // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
   engine_->addImportPath(QStringLiteral("qrc:/"));

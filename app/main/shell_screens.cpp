@@ -5,14 +5,15 @@ namespace orvantis::shell {
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
                            vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
                            recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
-                           const ServiceHosts& hosts, bool russian)
+                           appearance::AppearanceController& appearance, const ServiceHosts& hosts, bool russian)
     : gate(bootstrap),
+      theme(appearance),
       navigation(accountController, russian),
       home(vpn, russian),
       account(accountController, vpn, hosts, russian),
       servers(vpn, autoServer, autoReconnect, russian),
       update(updates, russian),
-      settings(russian) {}
+      settings(appearance, russian) {}
 
 QVariantMap ShellScreens::windowProperties() {
   return {{QStringLiteral("gate"), QVariant::fromValue(&gate)},

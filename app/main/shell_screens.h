@@ -8,6 +8,7 @@
 #include "app/features/home/home_controller.h"
 #include "app/features/servers/servers_controller.h"
 #include "app/features/settings/settings_controller.h"
+#include "app/features/ui/theme_view.h"
 #include "app/features/update/update_banner_controller.h"
 #include "app/main/bootstrap_gate.h"
 #include "app/main/shell_navigation.h"
@@ -17,12 +18,15 @@ namespace orvantis::shell {
 struct ShellScreens {
   ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, vpn::VpnController& vpn,
                recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
-               updates::UpdateController& updates, const ServiceHosts& hosts, bool russian);
+               updates::UpdateController& updates, appearance::AppearanceController& appearance,
+               const ServiceHosts& hosts, bool russian);
 
   // For Main.qml.
   QVariantMap windowProperties();
 
   BootstrapGate& gate;
+  // The QML singleton `Theme`; made before the window loads.
+  ui::ThemeView theme;
   ShellNavigation navigation;
   home::HomeController home;
   account_screens::AccountScreenController account;

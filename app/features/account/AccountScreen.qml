@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvantis.Account
+import Orvantis.Ui
 
 // The account page: one card for the account as the controller sees it —
 // loading, signed in, by subscription link, service unreachable, signed out,
@@ -30,7 +31,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: palette.window
+        color: Theme.background
     }
 
     RowLayout {
@@ -49,7 +50,7 @@ Item {
             Layout.fillWidth: true
             text: screen.texts.header
             font.family: "CormorantGaramond"
-            font.pixelSize: 34
+            font.pixelSize: Theme.headerSize
         }
     }
 
@@ -84,7 +85,7 @@ Item {
                     visible: text.length > 0
                     Layout.fillWidth: true
                     text: screen.texts.title
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.cardTitleSize
                     wrapMode: Text.Wrap
                 }
                 Label {
@@ -92,7 +93,7 @@ Item {
                     textFormat: Text.PlainText
                     visible: text.length > 0
                     text: screen.texts.contact
-                    opacity: 0.75
+                    color: Theme.textSoft
                 }
                 Label {
                     objectName: "accountBody"
@@ -120,14 +121,14 @@ Item {
                         textFormat: Text.PlainText
                         text: screen.texts.subscriptionCaption
                         font.letterSpacing: 1.2
-                        opacity: 0.6
+                        color: Theme.textFaint
                     }
                     Label {
                         objectName: "accountPlan"
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: screen.texts.plan
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.emphasisSize
                         wrapMode: Text.Wrap
                     }
                     Label {
@@ -177,7 +178,7 @@ Item {
                             Layout.fillWidth: true
                             text: modelData
                             wrapMode: Text.Wrap
-                            opacity: 0.85
+                            color: Theme.textSoft
                         }
                     }
                     Button {
@@ -237,7 +238,7 @@ Item {
                         textFormat: Text.PlainText
                         text: screen.texts.devicesCaption
                         font.letterSpacing: 1.2
-                        opacity: 0.6
+                        color: Theme.textFaint
                     }
                     Repeater {
                         model: screen.account.devices

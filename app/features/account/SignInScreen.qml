@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvantis.Account
+import Orvantis.Ui
 
 // The sign-in screen in its three forms: sign-in, registration, and sign-in
 // with a subscription link. Every decision is the controller's; this file
@@ -43,7 +44,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: palette.window
+        color: Theme.background
     }
 
     RoundButton {
@@ -71,7 +72,7 @@ Item {
                 textFormat: Text.PlainText
                 text: form.texts.title
                 font.family: "CormorantGaramond"
-                font.pixelSize: 40
+                font.pixelSize: Theme.displaySize
             }
             RowLayout {
                 visible: !form.linkMode
@@ -99,7 +100,7 @@ Item {
                 Layout.fillWidth: true
                 text: form.texts.intro
                 wrapMode: Text.Wrap
-                opacity: 0.8
+                color: Theme.textSoft
             }
 
             TextField {
@@ -169,7 +170,7 @@ Item {
                 visible: text.length > 0
                 Layout.fillWidth: true
                 text: form.error
-                color: "#b3261e"
+                color: Theme.danger
                 wrapMode: Text.Wrap
             }
             Label {
@@ -179,7 +180,7 @@ Item {
                 Layout.fillWidth: true
                 text: form.texts.storageNote
                 wrapMode: Text.Wrap
-                opacity: 0.8
+                color: Theme.textSoft
             }
             Label {
                 objectName: "signInNotice"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvantis.Home
 import Orvantis.Update
+import Orvantis.Ui
 
 // The home screen: the connection's headline, its counters, the main button
 // and, when a newer version is on offer, its banner.
@@ -27,22 +28,22 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             text: "orvantis"
             font.family: "CormorantGaramond"
-            font.pixelSize: 42
+            font.pixelSize: Theme.wordmarkSize
         }
         Label {
             objectName: "headline"
             textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: screen.home.headline
-            color: screen.home.headlineIsError ? "#b3261e" : palette.text
-            font.pixelSize: 26
+            color: screen.home.headlineIsError ? Theme.danger : Theme.text
+            font.pixelSize: Theme.titleSize
         }
         Label {
             objectName: "subline"
             textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: screen.home.subline
-            opacity: 0.75
+            color: Theme.textSoft
         }
         Label {
             objectName: "traffic"
@@ -57,7 +58,7 @@ Item {
             visible: text.length > 0
             text: screen.home.error
             textFormat: Text.PlainText
-            color: "#b3261e"
+            color: Theme.danger
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
@@ -67,7 +68,7 @@ Item {
             Layout.fillWidth: true
             visible: text.length > 0
             text: screen.home.notice
-            opacity: 0.8
+            color: Theme.textSoft
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvantis.Servers
+import Orvantis.Ui
 
 // The servers screen: one card per location group, opened to list its
 // servers; the selected server is marked, and choosing one selects it and
@@ -24,7 +25,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: palette.window
+        color: Theme.background
     }
 
     RowLayout {
@@ -43,7 +44,7 @@ Item {
             Layout.fillWidth: true
             text: screen.servers.texts.title
             font.family: "CormorantGaramond"
-            font.pixelSize: 34
+            font.pixelSize: Theme.headerSize
         }
     }
 
@@ -82,7 +83,7 @@ Item {
                     required property int index
                     Layout.fillWidth: true
                     spacing: 2
-                    Switch {
+                    ToggleSwitch {
                         objectName: parent.modelData.name
                         Layout.fillWidth: true
                         text: parent.modelData.text
@@ -94,8 +95,8 @@ Item {
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        opacity: 0.7
-                        font.pixelSize: 12
+                        color: Theme.textSoft
+                        font.pixelSize: Theme.captionSize
                         text: parent.modelData.hint
                     }
                 }
@@ -113,7 +114,7 @@ Item {
                         radius: 10
                         color: "transparent"
                         border.width: card.modelData.holdsSelected ? 2 : 1
-                        border.color: card.modelData.holdsSelected ? palette.highlight : palette.mid
+                        border.color: card.modelData.holdsSelected ? Theme.accent : Theme.hairline
                     }
 
                     ColumnLayout {
@@ -130,17 +131,17 @@ Item {
                                     width: 10
                                     height: 10
                                     radius: 5
-                                    color: card.modelData.holdsSelected ? palette.highlight : palette.mid
+                                    color: card.modelData.holdsSelected ? Theme.accent : Theme.hairline
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 0
-                                    Label { textFormat: Text.PlainText; text: card.modelData.name; font.pixelSize: 17 }
+                                    Label { textFormat: Text.PlainText; text: card.modelData.name; font.pixelSize: Theme.emphasisSize }
                                     Label {
                                         objectName: "serverGroupSubtitle_" + card.index
                                         textFormat: Text.PlainText
                                         text: card.modelData.subtitle
-                                        opacity: 0.7
+                                        color: Theme.textSoft
                                     }
                                 }
                                 Label {
@@ -180,7 +181,7 @@ Item {
                 Layout.topMargin: 8
                 text: screen.servers.texts.note
                 wrapMode: Text.Wrap
-                opacity: 0.7
+                color: Theme.textSoft
             }
         }
     }

@@ -2,13 +2,17 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvantis.Settings
+import Orvantis.Ui
 import Orvantis.Update
 
-// The settings screen: its header and the rows built so far — the update
-// row, which checks for a newer version (offering a skipped one again).
+// The settings screen: its header and the sections built so far — the
+// interface cards (colour mode, text size, minimalist mode and its palette)
+// and the update row, which checks for a newer version (offering a skipped
+// one again).
 //
 // Object names a test drives:
 //   settingsScreen, settingsBack, settingsHeader
+//   modeChoice_0..2 (system, light, dark), textSizeChoice_0..2, calmSwitch, accentChoice_0..3 (in calm mode)
 //   updateRow (press: check now), updateRowTitle, updateRowLine
 Item {
     id: screen
@@ -20,7 +24,39 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: palette.window
+        color: Theme.background
+    }
+
+    // A card of choices of which one is chosen.
+    component Choices: Frame {
+        id: card
+        property string title
+        property var choices: []
+        property int chosen: 0
+        property string namePrefix
+        signal picked(int index)
+        Layout.fillWidth: true
+        ColumnLayout {
+            anchors { left: parent.left; right: parent.right }
+            spacing: 2
+            Label {
+                textFormat: Text.PlainText
+                text: card.title
+                font.bold: true
+            }
+            Repeater {
+                model: card.choices
+                ChoiceButton {
+                    required property string modelData
+                    required property int index
+                    objectName: card.namePrefix + index
+                    Layout.fillWidth: true
+                    text: modelData
+                    checked: index === card.chosen
+                    onClicked: card.picked(index)
+                }
+            }
+        }
     }
 
     RowLayout {
@@ -38,7 +74,7 @@ Item {
             Layout.fillWidth: true
             text: screen.texts.header
             font.family: "CormorantGaramond"
-            font.pixelSize: 34
+            font.pixelSize: Theme.headerSize
         }
     }
 
@@ -54,15 +90,79 @@ Item {
 
             Label {
                 textFormat: Text.PlainText
+                text: screen.texts.interfaceHeading
+                font.pixelSize: Theme.sectionSize
+            }
+            Label {
+                textFormat: Text.PlainText
+                Layout.fillWidth: true
+                text: screen.texts.interfaceSubtitle
+                wrapMode: Text.Wrap
+                color: Theme.textSoft
+            }
+            Choices {
+                Layout.topMargin: 8
+                title: screen.texts.modeTitle
+                choices: screen.texts.modes
+                chosen: screen.settings.mode
+                namePrefix: "modeChoice_"
+                onPicked: (index) => screen.settings.chooseMode(index)
+            }
+            Choices {
+                title: screen.texts.textSizeTitle
+                choices: screen.texts.sizes
+                chosen: screen.settings.textSize
+                namePrefix: "textSizeChoice_"
+                onPicked: (index) => screen.settings.chooseTextSize(index)
+            }
+            Frame {
+                Layout.fillWidth: true
+                RowLayout {
+                    anchors { left: parent.left; right: parent.right }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            textFormat: Text.PlainText
+                            text: screen.texts.calmTitle
+                            font.bold: true
+                        }
+                        Label {
+                            textFormat: Text.PlainText
+                            Layout.fillWidth: true
+                            text: screen.texts.calmText
+                            wrapMode: Text.Wrap
+                            color: Theme.textSoft
+                        }
+                    }
+                    ToggleSwitch {
+                        objectName: "calmSwitch"
+                        checked: screen.settings.calm
+                        onToggled: screen.settings.setCalm(checked)
+                    }
+                }
+            }
+            Choices {
+                visible: screen.settings.calm
+                title: screen.texts.accentTitle
+                choices: screen.texts.accents
+                chosen: screen.settings.accent
+                namePrefix: "accentChoice_"
+                onPicked: (index) => screen.settings.chooseAccent(index)
+            }
+
+            Label {
+                Layout.topMargin: 16
+                textFormat: Text.PlainText
                 text: screen.texts.helpHeading
-                font.pixelSize: 20
+                font.pixelSize: Theme.sectionSize
             }
             Label {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: screen.texts.helpSubtitle
                 wrapMode: Text.Wrap
-                opacity: 0.75
+                color: Theme.textSoft
             }
             Frame {
                 Layout.fillWidth: true
@@ -87,7 +187,7 @@ Item {
                             Layout.fillWidth: true
                             text: screen.update.rowLine
                             wrapMode: Text.Wrap
-                            opacity: 0.75
+                            color: Theme.textSoft
                         }
                     }
                 }

@@ -1,15 +1,68 @@
 #include "app/features/settings/settings_controller.h"
 
+#include <QStringList>
+
 #include "app/core/l10n/words.h"
 
 namespace orvantis::settings_screen {
+namespace {
+
+using appearance::Accent;
+using appearance::ColourMode;
+using appearance::TextSize;
+
+}  // namespace
+
+SettingsController::SettingsController(appearance::AppearanceController& appearance, bool russian, QObject* parent)
+    : QObject(parent), appearance_(appearance), russian_(russian) {
+  connect(&appearance_, &appearance::AppearanceController::changed, this, &SettingsController::changed);
+}
 
 QVariantMap SettingsController::texts() const {
-  using l10n::words;
-  return {{QStringLiteral("header"), words(russian_, "Settings", "Настройки")},
-          {QStringLiteral("helpHeading"), words(russian_, "When you need us", "Рядом, когда нужно")},
+  const auto words = [this](const char* english, const char* russian) {
+    return l10n::words(russian_, english, russian);
+  };
+  return {{QStringLiteral("header"), words("Settings", "Настройки")},
+          {QStringLiteral("interfaceHeading"), words("Make it yours", "Под себя")},
+          {QStringLiteral("interfaceSubtitle"),
+           words("Appearance and helping the app improve", "Оформление и участие в развитии приложения")},
+          {QStringLiteral("modeTitle"), words("Appearance", "Оформление")},
+          {QStringLiteral("modes"),
+           QStringList{words("Match system", "Как в системе"), words("Light", "Светлая"), words("Dark", "Тёмная")}},
+          {QStringLiteral("textSizeTitle"), words("Text size", "Размер текста")},
+          {QStringLiteral("sizes"),
+           QStringList{words("System", "Системный"), words("Larger", "Крупнее"), words("Largest", "Ещё крупнее")}},
+          {QStringLiteral("calmTitle"), words("Minimalist mode", "Минималистичный режим")},
+          {QStringLiteral("calmText"), words("Solid background, simple panels and less motion",
+                                             "Однотонный фон, простые панели и меньше движений")},
+          {QStringLiteral("accentTitle"), words("Palette", "Палитра")},
+          {QStringLiteral("accents"), QStringList{words("Olive", "Оливковая"), words("Cool gray", "Холодный серый"),
+                                                  words("Sand", "Песочная"), words("Muted rose", "Приглушённая роза")}},
+          {QStringLiteral("helpHeading"), words("When you need us", "Рядом, когда нужно")},
           {QStringLiteral("helpSubtitle"),
-           words(russian_, "App checks and ways to get in touch", "Проверка приложения и связь с нами")}};
+           words("App checks and ways to get in touch", "Проверка приложения и связь с нами")}};
+}
+
+int SettingsController::mode() const {
+  const std::optional<ColourMode> mode = appearance_.mode();
+  if (!mode) return 0;
+  return *mode == ColourMode::light ? 1 : 2;
+}
+
+void SettingsController::chooseMode(int index) {
+  if (index == 0) appearance_.setMode(std::nullopt);
+  if (index == 1) appearance_.setMode(ColourMode::light);
+  if (index == 2) appearance_.setMode(ColourMode::dark);
+}
+
+void SettingsController::chooseTextSize(int index) {
+  if (index >= 0 && index <= static_cast<int>(TextSize::largest)) appearance_.setTextSize(static_cast<TextSize>(index));
+}
+
+void SettingsController::setCalm(bool calm) { appearance_.setCalmMode(calm); }
+
+void SettingsController::chooseAccent(int index) {
+  if (index >= 0 && index <= static_cast<int>(Accent::rose)) appearance_.setAccent(static_cast<Accent>(index));
 }
 
 }  // namespace orvantis::settings_screen

@@ -1,11 +1,14 @@
 #pragma once
-// The settings screen's words. Its rows bind to the controllers of what they
-// show (the update row to the update banner's controller).
+// The settings screen: its words and the interface choices of its cards
+// (colour mode, text size, calm mode and its palette). Other rows bind to
+// the controllers of what they show (the update row to the update banner's).
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+
+#include "app/core/appearance/appearance_controller.h"
 
 namespace orvantis::settings_screen {
 
@@ -14,14 +17,32 @@ class SettingsController : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("Provided by the program")
   Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  // Indexes into the choices of texts: modes, sizes, accents.
+  Q_PROPERTY(int mode READ mode NOTIFY changed)
+  Q_PROPERTY(int textSize READ textSize NOTIFY changed)
+  Q_PROPERTY(bool calm READ calm NOTIFY changed)
+  Q_PROPERTY(int accent READ accent NOTIFY changed)
 
  public:
-  explicit SettingsController(bool russian, QObject* parent = nullptr) : QObject(parent), russian_(russian) {}
+  SettingsController(appearance::AppearanceController& appearance, bool russian, QObject* parent = nullptr);
 
-  // header, helpHeading, helpSubtitle
   QVariantMap texts() const;
+  int mode() const;
+  int textSize() const { return static_cast<int>(appearance_.interface().textSize); }
+  bool calm() const { return appearance_.interface().calmMode; }
+  int accent() const { return static_cast<int>(appearance_.interface().accent); }
+
+  // 0 follows the system, 1 light, 2 dark.
+  Q_INVOKABLE void chooseMode(int index);
+  Q_INVOKABLE void chooseTextSize(int index);
+  Q_INVOKABLE void setCalm(bool calm);
+  Q_INVOKABLE void chooseAccent(int index);
+
+ signals:
+  void changed();
 
  private:
+  appearance::AppearanceController& appearance_;
   bool russian_;
 };
 

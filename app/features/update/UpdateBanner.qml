@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvantis.Update
+import Orvantis.Ui
 
 // The offer of a newer version on the home screen: its notes, the download's
 // progress, a failure's reason and the actions that fit the moment.
@@ -40,7 +41,7 @@ Frame {
             textFormat: Text.PlainText
             text: banner.update.notes
             wrapMode: Text.Wrap
-            opacity: 0.8
+            color: Theme.textSoft
         }
         ProgressBar {
             objectName: "updateProgress"
@@ -63,7 +64,7 @@ Frame {
             textFormat: Text.PlainText
             text: banner.update.failure
             wrapMode: Text.Wrap
-            color: "#b3261e"
+            color: Theme.danger
         }
         RowLayout {
             Layout.fillWidth: true
