@@ -154,9 +154,10 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   auto& updates =
       scope_.provide(std::make_shared<updates::UpdateController>(preferences, *updateRuntime_, setup.updates));
   auto& appearance = scope_.provide(std::make_shared<appearance::AppearanceController>(preferences));
+  auto& locale = scope_.provide(std::make_shared<l10n::LocaleController>(preferences, setup.russian));
   screens_ = std::make_unique<ShellScreens>(
       *gate_, account.controller(), *vpn_, scope_.get<recovery::AutoServerController>(),
-      scope_.get<recovery::AutoReconnectController>(), updates, appearance, setup.account.hosts, setup.russian);
+      scope_.get<recovery::AutoReconnectController>(), updates, appearance, locale, setup.account.hosts);
   engine_ = std::make_unique<QQmlApplicationEngine>();
   // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
   engine_->addImportPath(QStringLiteral("qrc:/"));

@@ -33,6 +33,7 @@ updates::UpdateSetup updatesOfTheBuild();
 struct ProgramSetup {
   QString preferencesFile;
   AccountSetup account;
+  // The system's language is Russian (the person may choose another).
   bool russian = false;
   // Where the diagnostic journal attaches at start; empty: it stays in memory.
   QString journalFolder;

@@ -12,8 +12,10 @@ ShellStage nextStage(ShellStage current, const account::AccountView& view) {
   return view.phase == account::AccountView::Phase::loading ? current : ShellStage::inside;
 }
 
-ShellNavigation::ShellNavigation(account::AccountController& account, bool russian, QObject* parent)
-    : QObject(parent), account_(account), russian_(russian) {
+ShellNavigation::ShellNavigation(account::AccountController& account, const l10n::LocaleController& locale,
+                                 QObject* parent)
+    : QObject(parent), account_(account), locale_(locale) {
+  connect(&locale_, &l10n::LocaleController::changed, this, &ShellNavigation::changed);
   connect(&account_, &account::AccountController::changed, this, &ShellNavigation::update);
   update();
 }
@@ -26,11 +28,12 @@ void ShellNavigation::update() {
 }
 
 QVariantMap ShellNavigation::texts() const {
-  return {{QStringLiteral("home"), l10n::words(russian_, "Connect", "Связь")},
-          {QStringLiteral("account"), l10n::words(russian_, "Account", "Аккаунт")},
-          {QStringLiteral("settings"), l10n::words(russian_, "Settings", "Настройки")},
-          {QStringLiteral("coming"), l10n::words(russian_, "This screen comes with a later version of Orvantis.",
-                                                 "Этот экран появится в одной из следующих версий Orvantis.")}};
+  return {
+      {QStringLiteral("home"), l10n::words(locale_.russian(), "Connect", "Связь")},
+      {QStringLiteral("account"), l10n::words(locale_.russian(), "Account", "Аккаунт")},
+      {QStringLiteral("settings"), l10n::words(locale_.russian(), "Settings", "Настройки")},
+      {QStringLiteral("coming"), l10n::words(locale_.russian(), "This screen comes with a later version of Orvantis.",
+                                             "Этот экран появится в одной из следующих версий Orvantis.")}};
 }
 
 QString ShellNavigation::pathOf(const QString& location) const {
@@ -60,7 +63,7 @@ QString ShellNavigation::comingTitle(const QString& path) const {
       {"/settings/bypass-hosts", "Sites around the tunnel", "Сайты мимо туннеля"},
   };
   for (const Title& title : titles) {
-    if (path == QLatin1String(title.path)) return l10n::words(russian_, title.english, title.russian);
+    if (path == QLatin1String(title.path)) return l10n::words(locale_.russian(), title.english, title.russian);
   }
   return {};
 }

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/core/account/account_state.h"
+#include "app/core/l10n/locale_controller.h"
 
 namespace orvantis::account {
 class AccountController;
@@ -27,13 +28,13 @@ class ShellNavigation : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("Provided by the program")
   Q_PROPERTY(Stage stage READ stage NOTIFY changed)
-  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
 
  public:
   enum class Stage { Loading, Inside };
   Q_ENUM(Stage)
 
-  ShellNavigation(account::AccountController& account, bool russian, QObject* parent = nullptr);
+  ShellNavigation(account::AccountController& account, const l10n::LocaleController& locale, QObject* parent = nullptr);
 
   Stage stage() const { return static_cast<Stage>(stage_); }
   // The labels of the navigation bar.
@@ -53,7 +54,7 @@ class ShellNavigation : public QObject {
   void update();
 
   account::AccountController& account_;
-  bool russian_;
+  const l10n::LocaleController& locale_;
   ShellStage stage_ = ShellStage::loading;
 };
 

@@ -5,15 +5,16 @@ namespace orvantis::shell {
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
                            vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
                            recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
-                           appearance::AppearanceController& appearance, const ServiceHosts& hosts, bool russian)
+                           appearance::AppearanceController& appearance, l10n::LocaleController& locale,
+                           const ServiceHosts& hosts)
     : gate(bootstrap),
       theme(appearance),
-      navigation(accountController, russian),
-      home(vpn, russian),
-      account(accountController, vpn, hosts, russian),
-      servers(vpn, autoServer, autoReconnect, russian),
-      update(updates, russian),
-      settings(appearance, russian) {}
+      navigation(accountController, locale),
+      home(vpn, locale),
+      account(accountController, vpn, hosts, locale),
+      servers(vpn, autoServer, autoReconnect, locale),
+      update(updates, locale),
+      settings(appearance, locale) {}
 
 QVariantMap ShellScreens::windowProperties() {
   return {{QStringLiteral("gate"), QVariant::fromValue(&gate)},

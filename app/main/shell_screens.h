@@ -19,7 +19,7 @@ struct ShellScreens {
   ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, vpn::VpnController& vpn,
                recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
                updates::UpdateController& updates, appearance::AppearanceController& appearance,
-               const ServiceHosts& hosts, bool russian);
+               l10n::LocaleController& locale, const ServiceHosts& hosts);
 
   // For Main.qml.
   QVariantMap windowProperties();

@@ -55,6 +55,8 @@ Item {
     }
 
     ScrollView {
+        // Scrolled content stays below the header instead of drawing over it.
+        clip: true
         id: scroller
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 12 }
         contentWidth: availableWidth

@@ -57,6 +57,8 @@ Item {
     }
 
     ScrollView {
+        // Scrolled content stays below the header instead of drawing over it.
+        clip: true
         id: scroller
         anchors { fill: parent; topMargin: screen.canGoBack ? 56 : 24; bottomMargin: 16 }
         contentWidth: availableWidth

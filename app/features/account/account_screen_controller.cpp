@@ -14,8 +14,10 @@ static_assert(int(AccountScreenController::Card::SignedOut) == int(CardKind::sig
 static_assert(int(AccountScreenController::Card::SessionUnreadable) == int(CardKind::sessionUnreadable));
 
 AccountScreenController::AccountScreenController(account::AccountController& account, vpn::VpnController& vpn,
-                                                 ServiceHosts hosts, bool russian, QObject* parent)
-    : QObject(parent), account_(account), vpn_(vpn), hosts_(std::move(hosts)), russian_(russian) {
+                                                 ServiceHosts hosts, const l10n::LocaleController& locale,
+                                                 QObject* parent)
+    : QObject(parent), account_(account), vpn_(vpn), hosts_(std::move(hosts)), locale_(locale) {
+  connect(&locale_, &l10n::LocaleController::changed, this, &AccountScreenController::update);
   connect(&account_, &account::AccountController::changed, this, &AccountScreenController::update);
   // The by-link card counts the servers the VPN controller holds now.
   connect(&vpn_, &vpn::VpnController::changed, this, &AccountScreenController::update);
@@ -26,12 +28,12 @@ AccountScreenController::AccountScreenController(account::AccountController& acc
 
 void AccountScreenController::update() {
   card_ = accountCard(account_.view(), vpn_.profiles().size(), hosts_.siteDomain,
-                      !secrets::storageHealth().unavailable(), russian_);
+                      !secrets::storageHealth().unavailable(), locale_.russian());
   emit changed();
 }
 
 QVariantMap AccountScreenController::texts() const {
-  const bool ru = russian_;
+  const bool ru = locale_.russian();
   return {{QStringLiteral("header"), words(ru, "Account", "Аккаунт")},
           {QStringLiteral("title"), card_.title},
           {QStringLiteral("contact"), card_.contact},

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/core/foundation/service_hosts.h"
+#include "app/core/l10n/locale_controller.h"
 #include "app/features/account/account_card.h"
 
 namespace orvantis::account {
@@ -28,20 +29,20 @@ class AccountScreenController : public QObject {
   Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
   Q_PROPERTY(QVariantList usage READ usage NOTIFY changed)
   Q_PROPERTY(QVariantList devices READ devices NOTIFY changed)
-  Q_PROPERTY(bool russian READ russian CONSTANT)
+  Q_PROPERTY(bool russian READ russian NOTIFY changed)
 
  public:
   enum class Card { Loading, SignedIn, ByLink, Unreachable, SignedOut, SessionUnreadable };
   Q_ENUM(Card)
 
   AccountScreenController(account::AccountController& account, vpn::VpnController& vpn, ServiceHosts hosts,
-                          bool russian, QObject* parent = nullptr);
+                          const l10n::LocaleController& locale, QObject* parent = nullptr);
 
   Card card() const { return static_cast<Card>(card_.kind); }
   QVariantMap texts() const;
   QVariantList usage() const;
   QVariantList devices() const;
-  bool russian() const { return russian_; }
+  bool russian() const { return locale_.russian(); }
 
   account::AccountController& account() { return account_; }
   const ServiceHosts& hosts() const { return hosts_; }
@@ -60,7 +61,7 @@ class AccountScreenController : public QObject {
   account::AccountController& account_;
   vpn::VpnController& vpn_;
   ServiceHosts hosts_;
-  bool russian_;
+  const l10n::LocaleController& locale_;
   AccountCard card_;
 };
 

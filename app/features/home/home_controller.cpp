@@ -4,14 +4,15 @@
 
 namespace orvantis::home {
 
-HomeController::HomeController(vpn::VpnController& vpn, bool russian, QObject* parent)
-    : QObject(parent), vpn_(vpn), russian_(russian) {
+HomeController::HomeController(vpn::VpnController& vpn, const l10n::LocaleController& locale, QObject* parent)
+    : QObject(parent), vpn_(vpn), locale_(locale) {
+  connect(&locale_, &l10n::LocaleController::changed, this, &HomeController::refresh);
   connect(&vpn_, &vpn::VpnController::changed, this, &HomeController::refresh);
   refresh();
 }
 
 void HomeController::refresh() {
-  texts_ = homeTexts(vpn_.snapshot(), vpn_.canCancelConnection(), russian_);
+  texts_ = homeTexts(vpn_.snapshot(), vpn_.canCancelConnection(), locale_.russian());
   emit changed();
 }
 
@@ -22,8 +23,9 @@ QString HomeController::serverLabel() const {
       if (group.contains(link)) return group.name();
     }
   }
-  if (!vpn_.profiles().empty()) return russian_ ? QStringLiteral("Выберите сервер") : QStringLiteral("Choose a server");
-  return russian_ ? QStringLiteral("Серверов пока нет") : QStringLiteral("No servers yet");
+  if (!vpn_.profiles().empty())
+    return locale_.russian() ? QStringLiteral("Выберите сервер") : QStringLiteral("Choose a server");
+  return locale_.russian() ? QStringLiteral("Серверов пока нет") : QStringLiteral("No servers yet");
 }
 
 QString HomeController::serverRowTarget() const {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/core/l10n/locale_controller.h"
 #include "app/features/home/home_texts.h"
 
 namespace orvantis::vpn {
@@ -31,7 +32,7 @@ class HomeController : public QObject {
   Q_PROPERTY(QString serverRowTarget READ serverRowTarget NOTIFY changed)
 
  public:
-  HomeController(vpn::VpnController& vpn, bool russian, QObject* parent = nullptr);
+  HomeController(vpn::VpnController& vpn, const l10n::LocaleController& locale, QObject* parent = nullptr);
 
   QString headline() const { return texts_.headline; }
   bool headlineIsError() const { return texts_.headlineIsError; }
@@ -56,7 +57,7 @@ class HomeController : public QObject {
   void refresh();
 
   vpn::VpnController& vpn_;
-  bool russian_;
+  const l10n::LocaleController& locale_;
   HomeTexts texts_;
 };
 

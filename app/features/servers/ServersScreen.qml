@@ -60,6 +60,8 @@ Item {
     }
 
     ScrollView {
+        // Scrolled content stays below the header instead of drawing over it.
+        clip: true
         id: scroller
         visible: screen.servers.groups.length > 0
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 12 }

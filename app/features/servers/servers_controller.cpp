@@ -9,8 +9,10 @@
 namespace orvantis::servers {
 
 ServersController::ServersController(vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
-                                     recovery::StoredSwitch& autoReconnect, bool russian, QObject* parent)
-    : QObject(parent), vpn_(vpn), autoServer_(autoServer), autoReconnect_(autoReconnect), russian_(russian) {
+                                     recovery::StoredSwitch& autoReconnect, const l10n::LocaleController& locale,
+                                     QObject* parent)
+    : QObject(parent), vpn_(vpn), autoServer_(autoServer), autoReconnect_(autoReconnect), locale_(locale) {
+  connect(&locale_, &l10n::LocaleController::changed, this, &ServersController::update);
   connect(&vpn_, &vpn::VpnController::changed, this, &ServersController::update);
   connect(&autoServer_, &recovery::StoredSwitch::changed, this, &ServersController::changed);
   connect(&autoReconnect_, &recovery::StoredSwitch::changed, this, &ServersController::changed);
@@ -24,7 +26,7 @@ void ServersController::setAutoReconnect(bool on) { autoReconnect_.set(on); }
 
 void ServersController::update() {
   QVariantList groups;
-  for (const GroupRow& group : serverRows(vpn_.groups(), vpn_.selectedLink(), russian_)) {
+  for (const GroupRow& group : serverRows(vpn_.groups(), vpn_.selectedLink(), locale_.russian())) {
     QVariantList servers;
     for (const ServerRow& server : group.servers) {
       servers.append(QVariantMap{{QStringLiteral("id"), server.id},
@@ -42,7 +44,9 @@ void ServersController::update() {
 }
 
 QVariantMap ServersController::texts() const {
-  const auto pick = [this](const char* english, const char* russian) { return l10n::words(russian_, english, russian); };
+  const auto pick = [this](const char* english, const char* russian) {
+    return l10n::words(locale_.russian(), english, russian);
+  };
   return {{QStringLiteral("title"), pick("Servers", "Серверы")},
           {QStringLiteral("autoServer"), pick("Pick a node for me", "Выбирать узел за меня")},
           {QStringLiteral("autoServerHint"),

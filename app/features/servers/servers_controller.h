@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
+#include "app/core/l10n/locale_controller.h"
 
 namespace orvantis::vpn {
 class VpnController;
@@ -25,14 +26,14 @@ class ServersController : public QObject {
   QML_UNCREATABLE("Provided by the program")
   // Each group: name, subtitle, holdsSelected, servers (each: id, label, selected).
   Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
-  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+  Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
   // "Pick a node for me" and "Switch on a dropout".
   Q_PROPERTY(bool autoServer READ autoServer NOTIFY changed)
   Q_PROPERTY(bool autoReconnect READ autoReconnect NOTIFY changed)
 
  public:
-  ServersController(vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
-                    recovery::StoredSwitch& autoReconnect, bool russian, QObject* parent = nullptr);
+  ServersController(vpn::VpnController& vpn, recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
+                    const l10n::LocaleController& locale, QObject* parent = nullptr);
 
   QVariantList groups() const { return groups_; }
   QVariantMap texts() const;
@@ -53,7 +54,7 @@ class ServersController : public QObject {
   vpn::VpnController& vpn_;
   recovery::StoredSwitch& autoServer_;
   recovery::StoredSwitch& autoReconnect_;
-  bool russian_;
+  const l10n::LocaleController& locale_;
   QVariantList groups_;
 };
 

@@ -12,7 +12,7 @@ import Orvantis.Update
 //
 // Object names a test drives:
 //   settingsScreen, settingsBack, settingsHeader
-//   modeChoice_0..2 (system, light, dark), textSizeChoice_0..2, calmSwitch, accentChoice_0..3 (in calm mode)
+//   languageChoice_0..2 (system, Russian, English), modeChoice_0..2 (system, light, dark), textSizeChoice_0..2, calmSwitch, accentChoice_0..3 (in calm mode)
 //   updateRow (press: check now), updateRowTitle, updateRowLine
 Item {
     id: screen
@@ -79,6 +79,8 @@ Item {
     }
 
     ScrollView {
+        // Scrolled content stays below the header instead of drawing over it.
+        clip: true
         id: scroller
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 12 }
         contentWidth: availableWidth
@@ -102,6 +104,13 @@ Item {
             }
             Choices {
                 Layout.topMargin: 8
+                title: screen.texts.languageTitle
+                choices: screen.texts.languages
+                chosen: screen.settings.language
+                namePrefix: "languageChoice_"
+                onPicked: (index) => screen.settings.chooseLanguage(index)
+            }
+            Choices {
                 title: screen.texts.modeTitle
                 choices: screen.texts.modes
                 chosen: screen.settings.mode

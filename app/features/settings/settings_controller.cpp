@@ -13,19 +13,24 @@ using appearance::TextSize;
 
 }  // namespace
 
-SettingsController::SettingsController(appearance::AppearanceController& appearance, bool russian, QObject* parent)
-    : QObject(parent), appearance_(appearance), russian_(russian) {
+SettingsController::SettingsController(appearance::AppearanceController& appearance, l10n::LocaleController& locale,
+                                       QObject* parent)
+    : QObject(parent), appearance_(appearance), locale_(locale) {
+  connect(&locale_, &l10n::LocaleController::changed, this, &SettingsController::changed);
   connect(&appearance_, &appearance::AppearanceController::changed, this, &SettingsController::changed);
 }
 
 QVariantMap SettingsController::texts() const {
   const auto words = [this](const char* english, const char* russian) {
-    return l10n::words(russian_, english, russian);
+    return l10n::words(locale_.russian(), english, russian);
   };
   return {{QStringLiteral("header"), words("Settings", "Настройки")},
           {QStringLiteral("interfaceHeading"), words("Make it yours", "Под себя")},
           {QStringLiteral("interfaceSubtitle"),
            words("Appearance and helping the app improve", "Оформление и участие в развитии приложения")},
+          {QStringLiteral("languageTitle"), words("Language", "Язык")},
+          {QStringLiteral("languages"),
+           QStringList{words("Match system", "Как в системе"), QStringLiteral("Русский"), QStringLiteral("English")}},
           {QStringLiteral("modeTitle"), words("Appearance", "Оформление")},
           {QStringLiteral("modes"),
            QStringList{words("Match system", "Как в системе"), words("Light", "Светлая"), words("Dark", "Тёмная")}},
@@ -41,6 +46,18 @@ QVariantMap SettingsController::texts() const {
           {QStringLiteral("helpHeading"), words("When you need us", "Рядом, когда нужно")},
           {QStringLiteral("helpSubtitle"),
            words("App checks and ways to get in touch", "Проверка приложения и связь с нами")}};
+}
+
+int SettingsController::language() const {
+  const std::optional<QString>& chosen = locale_.chosen();
+  if (!chosen) return 0;
+  return *chosen == u"ru" ? 1 : 2;
+}
+
+void SettingsController::chooseLanguage(int index) {
+  if (index == 0) locale_.choose(std::nullopt);
+  if (index == 1) locale_.choose(QStringLiteral("ru"));
+  if (index == 2) locale_.choose(QStringLiteral("en"));
 }
 
 int SettingsController::mode() const {

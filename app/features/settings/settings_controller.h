@@ -1,6 +1,6 @@
 #pragma once
 // The settings screen: its words and the interface choices of its cards
-// (colour mode, text size, calm mode and its palette). Other rows bind to
+// (language, colour mode, text size, calm mode and its palette). Other rows bind to
 // the controllers of what they show (the update row to the update banner's).
 
 #include <QtQml/qqmlregistration.h>
@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "app/core/appearance/appearance_controller.h"
+#include "app/core/l10n/locale_controller.h"
 
 namespace orvantis::settings_screen {
 
@@ -16,22 +17,27 @@ class SettingsController : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Provided by the program")
-  Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
-  // Indexes into the choices of texts: modes, sizes, accents.
+  Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+  // Indexes into the choices of texts: languages, modes, sizes, accents.
+  Q_PROPERTY(int language READ language NOTIFY changed)
   Q_PROPERTY(int mode READ mode NOTIFY changed)
   Q_PROPERTY(int textSize READ textSize NOTIFY changed)
   Q_PROPERTY(bool calm READ calm NOTIFY changed)
   Q_PROPERTY(int accent READ accent NOTIFY changed)
 
  public:
-  SettingsController(appearance::AppearanceController& appearance, bool russian, QObject* parent = nullptr);
+  SettingsController(appearance::AppearanceController& appearance, l10n::LocaleController& locale,
+                     QObject* parent = nullptr);
 
   QVariantMap texts() const;
+  int language() const;
   int mode() const;
   int textSize() const { return static_cast<int>(appearance_.interface().textSize); }
   bool calm() const { return appearance_.interface().calmMode; }
   int accent() const { return static_cast<int>(appearance_.interface().accent); }
 
+  // 0 follows the system, 1 Russian, 2 English.
+  Q_INVOKABLE void chooseLanguage(int index);
   // 0 follows the system, 1 light, 2 dark.
   Q_INVOKABLE void chooseMode(int index);
   Q_INVOKABLE void chooseTextSize(int index);
@@ -43,7 +49,7 @@ class SettingsController : public QObject {
 
  private:
   appearance::AppearanceController& appearance_;
-  bool russian_;
+  l10n::LocaleController& locale_;
 };
 
 }  // namespace orvantis::settings_screen

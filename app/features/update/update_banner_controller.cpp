@@ -7,14 +7,16 @@ namespace orvantis::update_screens {
 
 using updates::UpdateStage;
 
-UpdateBannerController::UpdateBannerController(updates::UpdateController& updates, bool russian, QObject* parent)
-    : QObject(parent), updates_(updates), russian_(russian) {
+UpdateBannerController::UpdateBannerController(updates::UpdateController& updates, const l10n::LocaleController& locale,
+                                               QObject* parent)
+    : QObject(parent), updates_(updates), locale_(locale) {
+  connect(&locale_, &l10n::LocaleController::changed, this, &UpdateBannerController::refresh);
   connect(&updates_, &updates::UpdateController::changed, this, [this] { refresh(); });
   refresh();
 }
 
 void UpdateBannerController::refresh() {
-  texts_ = bannerTexts(updates_.snapshot(), russian_);
+  texts_ = bannerTexts(updates_.snapshot(), locale_.russian());
   emit changed();
 }
 
@@ -22,10 +24,10 @@ bool UpdateBannerController::downloading() const { return updates_.snapshot().st
 
 double UpdateBannerController::progress() const { return updates_.snapshot().progress; }
 
-QString UpdateBannerController::rowTitle() const { return l10n::words(russian_, "Updates", "Обновления"); }
+QString UpdateBannerController::rowTitle() const { return l10n::words(locale_.russian(), "Updates", "Обновления"); }
 
 QString UpdateBannerController::rowLine() const {
-  return updateRowLine(updates_.snapshot(), updates_.runningVersion(), russian_);
+  return updateRowLine(updates_.snapshot(), updates_.runningVersion(), locale_.russian());
 }
 
 bool UpdateBannerController::rowEnabled() const {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "app/core/l10n/locale_controller.h"
 #include "app/features/update/update_texts.h"
 
 namespace orvantis::updates {
@@ -36,7 +37,8 @@ class UpdateBannerController : public QObject {
   Q_PROPERTY(bool rowEnabled READ rowEnabled NOTIFY changed)
 
  public:
-  UpdateBannerController(updates::UpdateController& updates, bool russian, QObject* parent = nullptr);
+  UpdateBannerController(updates::UpdateController& updates, const l10n::LocaleController& locale,
+                         QObject* parent = nullptr);
 
   bool visible() const { return texts_.visible; }
   QString title() const { return texts_.title; }
@@ -70,7 +72,7 @@ class UpdateBannerController : public QObject {
   void refresh();
 
   updates::UpdateController& updates_;
-  bool russian_;
+  const l10n::LocaleController& locale_;
   UpdateBannerTexts texts_;
 };
 

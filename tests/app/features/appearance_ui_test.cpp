@@ -1,15 +1,19 @@
-// The look as a person changes it in the settings: an explicit dark mode
-// over a light desktop, the minimalist mode with its palettes, the largest
-// text; every screen follows at once, and the next start keeps the choices.
-// Each look is photographed for review. The real program against the local
+// The look and the language as a person changes them in the settings: an
+// explicit dark mode over a light desktop, the minimalist mode with its
+// palettes, the largest text, Russian over an English system and back; every
+// screen follows at once, and the next start keeps the choices. Each look is
+// photographed for review. The real program against the local
 // service on loopback; no core is started.
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 #include "tests/app/features/looks.h"
 #include "tests/app/features/person.h"
@@ -20,7 +24,8 @@ namespace {
 
 QString shot(const char* step) { return QStringLiteral(ORVANTIS_SCREENSHOTS "/%1.png").arg(QLatin1String(step)); }
 
-class AppearanceUiTest : public ::testing::TestWithParam<bool> {
+// One local service for every test; per test a fresh installation on a light desktop.
+class ProgramUiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { service_ = new DevServiceProcess(ORVANTIS_DEVSERVICE_PROGRAM); }
   static void TearDownTestSuite() { delete std::exchange(service_, nullptr); }
@@ -31,27 +36,32 @@ class AppearanceUiTest : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(
         host_.loadPlugin(QStringLiteral(ORVANTIS_PLUGIN_PATH), "TesselVlessPluginRegisterWithRegistrar", &error))
         << error.toStdString();
-    wearPalette(kLooks[0]);  // a light desktop
+    wearPalette(kLooks[0]);
   }
 
-  shell::ProgramSetup setup() const {
+  shell::ProgramSetup setupFor(bool systemRussian) const {
     shell::ProgramSetup setup = programSetupFor(*service_, folder_.path());
-    setup.russian = GetParam();
+    setup.russian = systemRussian;
     return setup;
   }
-
-  QString name(const char* step) const {
-    return (GetParam() ? QStringLiteral("russian-") : QStringLiteral("english-")) + QLatin1String(step);
-  }
-
-  static QColor windowColour(QQuickWindow& window) { return window.property("color").value<QColor>(); }
 
   static DevServiceProcess* service_;
   QTemporaryDir folder_;
   host::PluginHost host_;
 };
 
-DevServiceProcess* AppearanceUiTest::service_ = nullptr;
+DevServiceProcess* ProgramUiTest::service_ = nullptr;
+
+class AppearanceUiTest : public ProgramUiTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  shell::ProgramSetup setup() const { return setupFor(GetParam()); }
+
+  QString name(const char* step) const {
+    return (GetParam() ? QStringLiteral("russian-") : QStringLiteral("english-")) + QLatin1String(step);
+  }
+
+  static QColor windowColour(QQuickWindow& window) { return window.property("color").value<QColor>(); }
+};
 
 TEST_P(AppearanceUiTest, ChoicesChangeEveryScreenAtOnceAndOutliveARestart) {
   {
@@ -104,6 +114,54 @@ TEST_P(AppearanceUiTest, ChoicesChangeEveryScreenAtOnceAndOutliveARestart) {
   }
   ASSERT_TRUE(person.press(QStringLiteral("modeChoice_0")));
   EXPECT_GE(windowColour(*window).lightness(), 128) << "back to the light desktop";
+}
+
+// Texts of one language only: none has a letter of the other script, but
+// for names that are the same in both (the product, a language's own name,
+// the demo servers, an e-mail address).
+std::vector<QString> mixedTexts(const QStringList& texts, bool russian) {
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+  static const QRegularExpression names(QStringLiteral("\\b[Oo]rvantis\\b|^English$|^Русский$|^Demo\\b.*"));
+  std::vector<QString> mixed;
+  for (const QString& text : texts) {
+    if (QString(text).remove(names).contains(russian ? latin : cyrillic)) mixed.push_back(text);
+  }
+  return mixed;
+}
+
+class LanguageUiTest : public ProgramUiTest {};
+
+TEST_F(LanguageUiTest, ChoosingRussianRewordsEveryScreenAtOnceAndEnglishBringsItBack) {
+  shell::Program program(host_, setupFor(false));
+  QQuickWindow* window = program.window();
+  ASSERT_NE(window, nullptr);
+  Person person(*window);
+  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  ASSERT_TRUE(person.press(QStringLiteral("nav_settings")));
+  ASSERT_TRUE(person.press(QStringLiteral("languageChoice_1")));
+
+  struct Screen {
+    const char* destination;
+    const char* shown;
+  };
+  const Screen screens[] = {
+      {"nav_settings", "settingsScreen"}, {"nav_home", "mainButton"}, {"nav_account", "accountSignedOutCard"}};
+  for (const bool russian : {true, false}) {
+    SCOPED_TRACE(russian ? "Russian" : "English");
+    ASSERT_TRUE(person.seesText(QStringLiteral("settingsHeader"), russian ? "Настройки" : "Settings", 5));
+    for (const Screen& screen : screens) {
+      ASSERT_TRUE(person.press(QLatin1String(screen.destination)));
+      ASSERT_NE(person.await(QLatin1String(screen.shown)), nullptr);
+      const QStringList texts = visibleTexts(window->contentItem());
+      EXPECT_GT(texts.size(), 3);
+      for (const QString& mixed : mixedTexts(texts, russian))
+        ADD_FAILURE() << screen.shown << ": " << mixed.toStdString();
+    }
+    EXPECT_EQ(person.text(QStringLiteral("nav_home")), russian ? QStringLiteral("Связь") : QStringLiteral("Connect"));
+    ASSERT_TRUE(person.press(QStringLiteral("nav_settings")));
+    ASSERT_TRUE(person.press(QStringLiteral("languageChoice_2")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AppearanceUiTest, ::testing::Values(false, true),

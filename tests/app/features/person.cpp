@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
+
 namespace orvantis::testing {
 
 QQuickItem* visibleItem(QQuickItem* root, const QString& name) {
@@ -17,6 +19,15 @@ QQuickItem* visibleItem(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
+QStringList visibleTexts(QQuickItem* root) {
+  if (root == nullptr || !root->isVisible()) return {};
+  QStringList texts;
+  const QVariant text = root->property("text");
+  if (text.typeId() == QMetaType::QString && !text.toString().isEmpty()) texts.append(text.toString());
+  for (QQuickItem* child : root->childItems()) texts += visibleTexts(child);
+  return texts;
+}
+
 bool pagesMoving(QQuickItem* root) {
   if (root == nullptr || !root->isVisible()) return false;
   if (root->inherits("QQuickStackView") && root->property("busy").toBool()) return true;
@@ -25,6 +36,38 @@ bool pagesMoving(QQuickItem* root) {
   }
   return false;
 }
+
+namespace {
+
+QQuickItem* enclosingList(QQuickItem* item) {
+  for (QQuickItem* list = item->parentItem(); list != nullptr; list = list->parentItem()) {
+    if (list->inherits("QQuickFlickable")) return list;
+  }
+  return nullptr;
+}
+
+// Whether the item's middle shows: inside the window and inside the list
+// that holds it (outside its list it cannot be pressed).
+bool middleShows(QQuickItem* item, const QQuickWindow& window) {
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  if (!QRectF(0, 0, window.width(), window.height()).contains(centre)) return false;
+  QQuickItem* list = enclosingList(item);
+  return list == nullptr || list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).contains(centre);
+}
+
+// Scrolls the nearest list around `item` so that its middle shows, as a
+// person scrolls to what they look for.
+void scrollIntoView(QQuickItem* item) {
+  QQuickItem* list = enclosingList(item);
+  if (list == nullptr) return;
+  auto* content = list->property("contentItem").value<QQuickItem*>();
+  if (content == nullptr) return;
+  const QPointF middle = item->mapToItem(content, QPointF(0, item->height() / 2));
+  const qreal furthest = std::max<qreal>(0, list->property("contentHeight").toReal() - list->height());
+  list->setProperty("contentY", std::clamp<qreal>(middle.y() - list->height() / 2, 0, furthest));
+}
+
+}  // namespace
 
 QQuickItem* Person::await(const QString& name) {
   QQuickItem* item = nullptr;
@@ -35,8 +78,10 @@ QQuickItem* Person::await(const QString& name) {
         item = visibleItem(window_.contentItem(), name);
         if (item == nullptr || pagesMoving(window_.contentItem())) return false;
         const QPointF now = item->mapToScene(QPointF(0, 0));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        if (!QRectF(0, 0, window_.width(), window_.height()).contains(centre)) return false;
+        if (!middleShows(item, window_)) {
+          scrollIntoView(item);
+          return false;
+        }
         if (now != at || !still.isValid()) {
           at = now;
           still.start();

@@ -12,6 +12,9 @@ namespace orvantis::testing {
 // The first visible item of that name under `root`, depth first.
 QQuickItem* visibleItem(QQuickItem* root, const QString& name);
 
+// The texts of every visible item under `root` that shows one, depth first.
+QStringList visibleTexts(QQuickItem* root);
+
 // True while a page stack under `root` changes pages. Its transitions move
 // the pages' pictures only: a page's position jumps when the transition ends,
 // and until then the stack takes no presses.
