@@ -171,10 +171,3 @@ INSTANTIATE_TEST_SUITE_P(Languages, AppearanceUiTest, ::testing::Values(false, t
 
 }  // namespace
 }  // namespace orvantis::testing
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  orvantis::shell::prepareApplication(app);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

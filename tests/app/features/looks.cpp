@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace orvantis::testing {
 
 QPalette darkPalette() {
@@ -17,6 +19,12 @@ QPalette darkPalette() {
   palette.setColor(QPalette::HighlightedText, Qt::white);
   palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
   return palette;
+}
+
+std::string testNameOf(const Look& look) {
+  std::string name = look.name;
+  name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+  return name;
 }
 
 void wearPalette(const Look& look) { QGuiApplication::setPalette(look.dark ? darkPalette() : QPalette()); }

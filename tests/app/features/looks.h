@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include <array>
+#include <string>
 
 namespace orvantis::testing {
 
@@ -16,6 +17,9 @@ struct Look {
 
 inline constexpr std::array<Look, 4> kLooks{Look{"english-light", false, false}, Look{"english-dark", false, true},
                                             Look{"russian-light", true, false}, Look{"russian-dark", true, true}};
+
+// The look's name as a test's name ("englishlight").
+std::string testNameOf(const Look& look);
 
 // What a desktop in dark mode hands the program.
 QPalette darkPalette();

@@ -94,18 +94,7 @@ TEST_P(ScreensGalleryUiTest, FirstScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreensGalleryUiTest, ::testing::ValuesIn(kLooks),
-                         [](const ::testing::TestParamInfo<Look>& look) {
-                           QString name = QString::fromLatin1(look.param.name);
-                           return name.remove(QLatin1Char('-')).toStdString();
-                         });
+                         [](const ::testing::TestParamInfo<Look>& look) { return testNameOf(look.param); });
 
 }  // namespace
 }  // namespace orvantis::testing
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  // The product's fonts and names, as the program has them.
-  orvantis::shell::prepareApplication(app);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <set>
 
 #include "tests/app/core/secrets/plugin_secrets.h"
@@ -117,8 +118,17 @@ class UpdatePathUiTest : public ::testing::TestWithParam<Look> {
             .packageManager = recordingPackageManager()};
   }
 
-  // The home screen, whether signed in or not: an update is offered to everyone.
-  static void reachHome(Person& person) { ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr); }
+  // The program with its home screen shown (an update is offered signed in
+  // or not); none when the window did not come.
+  std::unique_ptr<shell::Program> openOnHome() {
+    auto program = std::make_unique<shell::Program>(host_, setup());
+    QQuickWindow* window = program->window();
+    if (window == nullptr) return nullptr;
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window)) return nullptr;
+    if (Person(*window).await(QStringLiteral("mainButton")) == nullptr) return nullptr;
+    return program;
+  }
 
   QString shot(const char* step) const { return shots_.filePath(QLatin1String(step) + QStringLiteral(".png")); }
   QString words(const char* english, const char* russian) const {
@@ -137,13 +147,10 @@ QTemporaryDir* UpdatePathUiTest::folder_ = nullptr;
 TEST_P(UpdatePathUiTest, TheSignedPackageReachesThePackageManager) {
   publish();
   const std::set<QString> foldersBefore = attemptFolders();
-  shell::Program program(host_, setup());
-  QQuickWindow* window = program.window();
-  ASSERT_NE(window, nullptr);
-  window->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  Person person(*window);
-  reachHome(person);
+  const std::unique_ptr<shell::Program> opened = openOnHome();
+  ASSERT_TRUE(opened);
+  shell::Program& program = *opened;
+  Person person(*program.window());
 
   ASSERT_NE(person.await(QStringLiteral("updateBanner")), nullptr) << "no offer on the home screen";
   EXPECT_EQ(person.text(QStringLiteral("updateTitle")), words("Version 0.3.0", "Версия 0.3.0"));
@@ -172,13 +179,10 @@ TEST_P(UpdatePathUiTest, TheSignedPackageReachesThePackageManager) {
 TEST_P(UpdatePathUiTest, APackageThatDoesNotMatchItsSignedHashIsNeverInstalled) {
   publish({{"sha256", std::string(64, 'a')}});
   const std::set<QString> foldersBefore = attemptFolders();
-  shell::Program program(host_, setup());
-  QQuickWindow* window = program.window();
-  ASSERT_NE(window, nullptr);
-  window->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  Person person(*window);
-  reachHome(person);
+  const std::unique_ptr<shell::Program> opened = openOnHome();
+  ASSERT_TRUE(opened);
+  shell::Program& program = *opened;
+  Person person(*program.window());
 
   ASSERT_TRUE(person.press(QStringLiteral("updateInstall")));
   EXPECT_TRUE(person.seesText(QStringLiteral("updateFailure"),
@@ -203,17 +207,7 @@ TEST_P(UpdatePathUiTest, APackageThatDoesNotMatchItsSignedHashIsNeverInstalled) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, UpdatePathUiTest, ::testing::ValuesIn(kLooks),
-                         [](const ::testing::TestParamInfo<Look>& look) {
-                           QString name = QString::fromLatin1(look.param.name);
-                           return name.remove(QLatin1Char('-')).toStdString();
-                         });
+                         [](const ::testing::TestParamInfo<Look>& look) { return testNameOf(look.param); });
 
 }  // namespace
 }  // namespace orvantis::testing
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  orvantis::shell::prepareApplication(app);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
