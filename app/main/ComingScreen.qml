@@ -12,6 +12,7 @@ Item {
     objectName: "comingScreen"
     property string title
     property string text
+    property string backText
     signal back()
 
     Rectangle {
@@ -25,6 +26,7 @@ Item {
         RoundButton {
             objectName: "comingBack"
             text: "‹"
+            ToolTip.text: screen.backText
             onClicked: screen.back()
         }
         Label {

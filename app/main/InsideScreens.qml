@@ -46,7 +46,8 @@ Item {
                      properties: path === "/login" ? { registerMode: navigation.opensRegistration(location) } : {} }
         }
         return { component: comingPage,
-                 properties: { path: path, title: navigation.comingTitle(path), text: navigation.texts.coming } }
+                 properties: { path: path, title: navigation.comingTitle(path), text: navigation.texts.coming,
+                                 backText: navigation.texts.back } }
     }
 
     StackView {

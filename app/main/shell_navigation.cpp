@@ -32,6 +32,7 @@ QVariantMap ShellNavigation::texts() const {
       {QStringLiteral("home"), l10n::words(locale_.russian(), "Connect", "Связь")},
       {QStringLiteral("account"), l10n::words(locale_.russian(), "Account", "Аккаунт")},
       {QStringLiteral("settings"), l10n::words(locale_.russian(), "Settings", "Настройки")},
+      {QStringLiteral("back"), l10n::words(locale_.russian(), "Back", "Назад")},
       {QStringLiteral("coming"), l10n::words(locale_.russian(), "This screen comes with a later version of Orvantis.",
                                              "Этот экран появится в одной из следующих версий Orvantis.")}};
 }

@@ -41,7 +41,7 @@ Item {
         RoundButton {
             objectName: "accountBack"
             text: "‹"
-            ToolTip.text: qsTr("Back")
+            ToolTip.text: screen.texts.back
             onClicked: screen.back()
         }
         Label {

@@ -52,7 +52,7 @@ Item {
         visible: screen.canGoBack
         anchors { left: parent.left; top: parent.top; margins: 12 }
         text: "‹"
-        ToolTip.text: qsTr("Back")
+        ToolTip.text: form.texts.back
         onClicked: { form.leave(); screen.closed() }
     }
 

@@ -35,6 +35,7 @@ void AccountScreenController::update() {
 QVariantMap AccountScreenController::texts() const {
   const bool ru = locale_.russian();
   return {{QStringLiteral("header"), words(ru, "Account", "Аккаунт")},
+          {QStringLiteral("back"), words(ru, "Back", "Назад")},
           {QStringLiteral("title"), card_.title},
           {QStringLiteral("contact"), card_.contact},
           {QStringLiteral("body"), card_.body},

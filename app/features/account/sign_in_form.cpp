@@ -12,6 +12,7 @@ QVariantMap signInTexts(const SignInChoices& c, bool ru) {
   t[QStringLiteral("title")] = c.linkMode      ? words(ru, "Sign in with a link", "Вход по ссылке")
                                : c.registering ? words(ru, "Sign up", "Регистрация")
                                                : words(ru, "Sign in", "Вход");
+  t[QStringLiteral("back")] = words(ru, "Back", "Назад");
   t[QStringLiteral("signInTab")] = words(ru, "Sign in", "Вход");
   t[QStringLiteral("registerTab")] = words(ru, "Sign up", "Регистрация");
   t[QStringLiteral("intro")] =

@@ -35,7 +35,7 @@ Item {
         RoundButton {
             objectName: "serversBack"
             text: "‹"
-            ToolTip.text: qsTr("Back")
+            ToolTip.text: screen.servers.texts.back
             onClicked: screen.back()
         }
         Label {

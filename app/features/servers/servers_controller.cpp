@@ -48,6 +48,7 @@ QVariantMap ServersController::texts() const {
     return l10n::words(locale_.russian(), english, russian);
   };
   return {{QStringLiteral("title"), pick("Servers", "Серверы")},
+          {QStringLiteral("back"), pick("Back", "Назад")},
           {QStringLiteral("autoServer"), pick("Pick a node for me", "Выбирать узел за меня")},
           {QStringLiteral("autoServerHint"),
            pick("After a check the app picks the best node: those that often go silent under load are dropped "

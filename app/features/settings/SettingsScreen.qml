@@ -66,6 +66,7 @@ Item {
         RoundButton {
             objectName: "settingsBack"
             text: "‹"
+            ToolTip.text: screen.texts.back
             onClicked: screen.back()
         }
         Label {

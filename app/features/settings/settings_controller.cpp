@@ -25,6 +25,7 @@ QVariantMap SettingsController::texts() const {
     return l10n::words(locale_.russian(), english, russian);
   };
   return {{QStringLiteral("header"), words("Settings", "Настройки")},
+          {QStringLiteral("back"), words("Back", "Назад")},
           {QStringLiteral("interfaceHeading"), words("Make it yours", "Под себя")},
           {QStringLiteral("interfaceSubtitle"),
            words("Appearance and helping the app improve", "Оформление и участие в развитии приложения")},
