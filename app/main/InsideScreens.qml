@@ -17,6 +17,7 @@ Item {
     required property ServersController servers
     required property SettingsController settings
     required property UpdateBannerController update
+    required property ServiceStatusView status
 
     // The path of the page on top.
     readonly property string current: stack.currentItem ? stack.currentItem.path : "/"
@@ -40,7 +41,7 @@ Item {
         const path = navigation.pathOf(location)
         if (path === "" || path === "/") return null
         const known = { "/servers": serversPage, "/account": accountPage, "/login": signInPage,
-                        "/settings": settingsPage }
+                        "/settings": settingsPage, "/status": statusPage }
         if (known[path]) {
             return { component: known[path],
                      properties: path === "/login" ? { registerMode: navigation.opensRegistration(location) } : {} }
@@ -77,6 +78,7 @@ Item {
             readonly property string path: "/"
             home: inside.home
             update: inside.update
+            status: inside.status
             onOpened: (path) => inside.push(path)
         }
     }
@@ -112,6 +114,14 @@ Item {
             readonly property string path: "/settings"
             settings: inside.settings
             update: inside.update
+            onBack: inside.back()
+        }
+    }
+    Component {
+        id: statusPage
+        StatusScreen {
+            readonly property string path: "/status"
+            status: inside.status
             onBack: inside.back()
         }
     }

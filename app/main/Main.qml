@@ -30,6 +30,7 @@ ApplicationWindow {
     required property ServersController servers
     required property SettingsController settings
     required property UpdateBannerController update
+    required property ServiceStatusView status
 
     width: 420
     height: 680
@@ -74,7 +75,8 @@ ApplicationWindow {
             if (page === "inside") {
                 setSource("InsideScreens.qml", { navigation: window.navigation, home: window.home,
                                                  account: window.account, servers: window.servers,
-                                                 settings: window.settings, update: window.update })
+                                                 settings: window.settings, update: window.update,
+                                                 status: window.status })
             } else {
                 sourceComponent = page === "failure" ? failure : page === "loading" ? loading : accountLoading
             }

@@ -28,6 +28,7 @@
 #include "app/core/secrets/secret_context.h"
 #include "app/core/secrets/storage_health.h"
 #include "app/core/secrets/storage_migration.h"
+#include "app/core/service_status/status_controller.h"
 #include "app/core/startup/open_external.h"
 #include "app/core/updates/update_attempt_folder.h"
 #include "app/core/updates/update_controller.h"
@@ -155,9 +156,13 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
       scope_.provide(std::make_shared<updates::UpdateController>(preferences, *updateRuntime_, setup.updates));
   auto& appearance = scope_.provide(std::make_shared<appearance::AppearanceController>(preferences));
   auto& locale = scope_.provide(std::make_shared<l10n::LocaleController>(preferences, setup.russian));
+  // The account's service publishes its status beside its API.
+  auto& serviceStatus = scope_.provide(std::make_shared<service_status::StatusController>(
+      ServiceHosts{.primary = setup.account.settings.primaryHost, .cdn = setup.account.settings.cdnHost},
+      [ca = setup.account.settings.extraCaFile] { return network::tlsTrusting(ca); }));
   screens_ = std::make_unique<ShellScreens>(
       *gate_, account.controller(), *vpn_, scope_.get<recovery::AutoServerController>(),
-      scope_.get<recovery::AutoReconnectController>(), updates, appearance, locale, setup.account.hosts);
+      scope_.get<recovery::AutoReconnectController>(), updates, appearance, locale, serviceStatus, setup.account.hosts);
   engine_ = std::make_unique<QQmlApplicationEngine>();
   // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
   engine_->addImportPath(QStringLiteral("qrc:/"));

@@ -59,7 +59,6 @@ QString ShellNavigation::comingTitle(const QString& path) const {
       {"/recover", "Password recovery", "Восстановление пароля"},
       {"/settings/adblock", "AdBlock", "AdBlock"},
       {"/settings/diagnostics", "Diagnostics", "Диагностика"},
-      {"/status", "Service status", "Состояние сервиса"},
       {"/settings/bypass", "Around the tunnel", "Мимо туннеля"},
       {"/settings/bypass-hosts", "Sites around the tunnel", "Сайты мимо туннеля"},
   };

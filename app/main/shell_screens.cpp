@@ -6,7 +6,7 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
                            vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
                            recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
                            appearance::AppearanceController& appearance, l10n::LocaleController& locale,
-                           const ServiceHosts& hosts)
+                           service_status::StatusController& serviceStatus, const ServiceHosts& hosts)
     : gate(bootstrap),
       theme(appearance),
       navigation(accountController, locale),
@@ -14,7 +14,8 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
       account(accountController, vpn, hosts, locale),
       servers(vpn, autoServer, autoReconnect, locale),
       update(updates, locale),
-      settings(appearance, locale) {}
+      settings(appearance, locale),
+      status(serviceStatus, vpn, locale) {}
 
 QVariantMap ShellScreens::windowProperties() {
   return {{QStringLiteral("gate"), QVariant::fromValue(&gate)},
@@ -23,7 +24,8 @@ QVariantMap ShellScreens::windowProperties() {
           {QStringLiteral("account"), QVariant::fromValue(&account)},
           {QStringLiteral("servers"), QVariant::fromValue(&servers)},
           {QStringLiteral("update"), QVariant::fromValue(&update)},
-          {QStringLiteral("settings"), QVariant::fromValue(&settings)}};
+          {QStringLiteral("settings"), QVariant::fromValue(&settings)},
+          {QStringLiteral("status"), QVariant::fromValue(&status)}};
 }
 
 }  // namespace orvantis::shell

@@ -6,6 +6,7 @@
 
 #include "app/features/account/account_screen_controller.h"
 #include "app/features/home/home_controller.h"
+#include "app/features/home/service_status_view.h"
 #include "app/features/servers/servers_controller.h"
 #include "app/features/settings/settings_controller.h"
 #include "app/features/ui/theme_view.h"
@@ -19,7 +20,8 @@ struct ShellScreens {
   ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, vpn::VpnController& vpn,
                recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
                updates::UpdateController& updates, appearance::AppearanceController& appearance,
-               l10n::LocaleController& locale, const ServiceHosts& hosts);
+               l10n::LocaleController& locale, service_status::StatusController& serviceStatus,
+               const ServiceHosts& hosts);
 
   // For Main.qml.
   QVariantMap windowProperties();
@@ -33,6 +35,7 @@ struct ShellScreens {
   servers::ServersController servers;
   update_screens::UpdateBannerController update;
   settings_screen::SettingsController settings;
+  home::ServiceStatusView status;
 };
 
 }  // namespace orvantis::shell

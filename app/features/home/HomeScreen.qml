@@ -11,6 +11,7 @@ Item {
     id: screen
     required property HomeController home
     required property UpdateBannerController update
+    required property ServiceStatusView status
     // A path the person asked for (the server row).
     signal opened(string path)
 
@@ -100,6 +101,12 @@ Item {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: screen.opened(screen.home.serverRowTarget)
             }
+        }
+        StatusCard {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            status: screen.status
+            onClicked: screen.opened("/status")
         }
     }
 }

@@ -2,7 +2,7 @@
 // light and dark, for whoever reviews how they look: home and the account
 // page signed out, sign-in on a computer without a Secret Service (with its
 // note that the sign-in will not be remembered), the account page, home, the
-// server list and the settings. The real program
+// server list, the service's status and the settings. The real program
 // against the local service on loopback; no core is started.
 
 #include <gtest/gtest.h>
@@ -81,6 +81,12 @@ TEST_P(ScreensGalleryUiTest, FirstScreens) {
   ASSERT_TRUE(person.press(QStringLiteral("nav_home")));
   ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
   EXPECT_TRUE(person.photograph(shot("05-home")));
+  ASSERT_TRUE(person.press(QStringLiteral("statusCard")));
+  ASSERT_NE(person.await(QStringLiteral("statusRow_1")), nullptr) << "the demo status has two components";
+  EXPECT_TRUE(person.photograph(shot("08-status")));
+  ASSERT_TRUE(person.press(QStringLiteral("statusBack")));
+  EXPECT_EQ(person.text(QStringLiteral("statusTitle")),
+            GetParam().russian ? QStringLiteral("Сервис работает") : QStringLiteral("Service is up"));
   ASSERT_TRUE(person.press(QStringLiteral("server")));
   ASSERT_NE(person.await(QStringLiteral("serverGroup_0")), nullptr);
   EXPECT_TRUE(person.photograph(shot("06-servers")));
