@@ -29,7 +29,9 @@ else()
   set(dev_service_default ON)
 endif()
 option(ORVANTIS_DEV_SERVICE "Point empty build settings at the local service on loopback" ${dev_service_default})
-set(ORVANTIS_DEV_SERVICE_PORT 47443 CACHE STRING
+# Below Linux's ephemeral range (32768-60999): a fixed port inside it is now
+# and then taken by an outgoing connection of the machine's own.
+set(ORVANTIS_DEV_SERVICE_PORT 17443 CACHE STRING
   "Dev build: port of the local service's primary and CDN hosts; the subscription host uses the next one")
 set(ORVANTIS_DEV_SERVICE_STATE_DIR ${CMAKE_BINARY_DIR}/dev-service CACHE PATH
   "Dev build: the local service's state folder")

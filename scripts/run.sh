@@ -68,15 +68,16 @@ wait_until() {
 }
 
 # The dev build trusts this service's CA and knows its keys and ports.
+port="$(sed -n 's/^ORVANTIS_DEV_SERVICE_PORT:STRING=//p' build/dev/CMakeCache.txt)"
 "$bin/orvantis_devservice" --state-dir "$service_dir" \
-  --primary 127.0.0.1:47443 --cdn 127.0.0.2:47443 --subscription 127.0.0.1:47444 \
+  --primary "127.0.0.1:$port" --cdn "127.0.0.2:$port" --subscription "127.0.0.1:$((port + 1))" \
   > "$service_dir/run.log" 2>&1 &
 started+=("$!")
 if ! wait_until "$!" grep -qs '"event":"ready"' "$service_dir/run.log"; then
   echo "The local service did not start; see $service_dir/run.log" >&2
   exit 1
 fi
-echo "local service: https://127.0.0.1:47443 (log: $service_dir/run.log)"
+echo "local service: https://127.0.0.1:$port (log: $service_dir/run.log)"
 
 tools/demo-servers/demo-servers.sh --core "$bin/xray" --state-dir "$servers_dir" &
 started+=("$!")
