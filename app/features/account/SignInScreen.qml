@@ -105,21 +105,31 @@ Item {
                 color: Theme.textSoft
             }
 
+            FieldCaption {
+                Layout.topMargin: 4
+                visible: form.linkMode
+                text: form.texts.link
+            }
             TextField {
                 objectName: "signInLinkField"
                 visible: form.linkMode
                 Layout.fillWidth: true
-                placeholderText: form.texts.link + " — " + form.texts.linkHint
+                placeholderText: form.texts.linkHint
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhUrlCharactersOnly
                 onTextChanged: form.link = text
                 onAccepted: form.submit()
             }
 
+            FieldCaption {
+                Layout.topMargin: 4
+                visible: form.registering && !form.linkMode
+                text: form.texts.name
+            }
             TextField {
                 objectName: "signInNameField"
                 visible: form.registering && !form.linkMode
                 Layout.fillWidth: true
-                placeholderText: form.texts.name + " — " + form.texts.nameHint
+                placeholderText: form.texts.nameHint
                 onTextChanged: form.name = text
             }
             Button {
@@ -129,21 +139,36 @@ Item {
                 text: form.texts.invited
                 onClicked: form.showInvite()
             }
+            FieldCaption {
+                Layout.topMargin: 4
+                visible: form.registering && !form.linkMode && form.inviteShown
+                text: form.texts.invite
+            }
             TextField {
                 objectName: "signInInviteField"
                 visible: form.registering && !form.linkMode && form.inviteShown
                 Layout.fillWidth: true
-                placeholderText: form.texts.invite + " — " + form.texts.inviteHint
+                placeholderText: form.texts.inviteHint
                 onTextChanged: form.inviteCode = text
             }
 
+            FieldCaption {
+                Layout.topMargin: 4
+                visible: !form.linkMode
+                text: form.texts.email
+            }
             TextField {
                 objectName: "signInEmailField"
                 visible: !form.linkMode
                 Layout.fillWidth: true
-                placeholderText: form.texts.email + " — " + form.texts.emailHint
+                placeholderText: form.texts.emailHint
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 onTextChanged: form.email = text
+            }
+            FieldCaption {
+                Layout.topMargin: 4
+                visible: !form.linkMode
+                text: form.texts.password
             }
             RowLayout {
                 visible: !form.linkMode
@@ -151,7 +176,7 @@ Item {
                 TextField {
                     objectName: "signInPasswordField"
                     Layout.fillWidth: true
-                    placeholderText: form.texts.password + " — " + form.texts.passwordHint
+                    placeholderText: form.texts.passwordHint
                     echoMode: form.passwordHidden ? TextInput.Password : TextInput.Normal
                     onTextChanged: form.password = text
                     onAccepted: form.submit()
