@@ -12,9 +12,10 @@ namespace {
 
 ThemeView* current = nullptr;
 
-}  // namespace
-
+// Qt 6.4 has no colour-scheme hint; the desktop palette's window colour tells.
 bool desktopIsDark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+
+}  // namespace
 
 ThemeView::ThemeView(appearance::AppearanceController& appearance, QObject* parent)
     : QObject(parent), appearance_(appearance) {

@@ -95,8 +95,4 @@ class ThemeView : public QObject {
   appearance::Palette palette_;
 };
 
-// Whether the desktop's own palette is a dark one (Qt 6.4 has no colour
-// scheme hint; the window colour tells).
-bool desktopIsDark();
-
 }  // namespace orvantis::ui

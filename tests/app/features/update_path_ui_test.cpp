@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -19,6 +18,7 @@
 #include <memory>
 #include <set>
 
+#include "app/core/foundation/text_digest.h"
 #include "tests/app/core/secrets/plugin_secrets.h"
 #include "tests/app/features/looks.h"
 #include "tests/app/features/person.h"
@@ -36,10 +36,6 @@ QByteArray packageBytes() {
   QByteArray bytes = "!<arch>\ndebian-binary   ";
   for (int i = 0; i < 30000; ++i) bytes += static_cast<char>(i * 31 + 7);
   return bytes;
-}
-
-QString sha256Of(const QByteArray& bytes) {
-  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 std::set<QString> attemptFolders() {
@@ -166,7 +162,7 @@ TEST_P(UpdatePathUiTest, TheSignedPackageReachesThePackageManager) {
   EXPECT_EQ(lines.mid(0, 3),
             (QStringList{QStringLiteral("/usr/bin/apt-get"), QStringLiteral("install"), QStringLiteral("-y")}));
   EXPECT_TRUE(lines[3].startsWith(QDir::tempPath() + QStringLiteral("/orvantis-update-"))) << lines[3].toStdString();
-  EXPECT_EQ(lines[4], sha256Of(packageBytes()));
+  EXPECT_EQ(lines[4], sha256Hex(packageBytes()));
 
   EXPECT_TRUE(person.seesText(QStringLiteral("updateProgressText"),
                               words("Starting the installer…", "Запускаем установку…"), 10));

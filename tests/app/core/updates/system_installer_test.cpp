@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/core/foundation/text_digest.h"
 #include "app/core/updates/system_installer.h"
 #include "tests/app/core/api/settle.h"
 
@@ -48,10 +48,6 @@ class SystemInstallerTest : public ::testing::Test {
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
 
-  static QString hashOf(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-  }
-
   static inline const QByteArray kBytes = QByteArrayLiteral("a package of the next version");
   QTemporaryDir folder_;
   QString package_;
@@ -59,15 +55,15 @@ class SystemInstallerTest : public ::testing::Test {
 };
 
 TEST_F(SystemInstallerTest, ThePackageManagerInstallsTheVerifiedPackage) {
-  testing::settle(handOverInstaller(package_, hashOf(kBytes), kBytes.size(), recordingPackageManager(0)));
+  testing::settle(handOverInstaller(package_, sha256Hex(kBytes), kBytes.size(), recordingPackageManager(0)));
   EXPECT_EQ(recorded(), (QStringList{QStringLiteral("/usr/bin/apt-get"), QStringLiteral("install"),
-                                     QStringLiteral("-y"), package_, hashOf(kBytes)}));
+                                     QStringLiteral("-y"), package_, sha256Hex(kBytes)}));
 }
 
 TEST_F(SystemInstallerTest, APackageManagerThatRefusesFailsTheUpdate) {
   // 126: the person dismissed the password prompt.
   EXPECT_THROW(
-      testing::settle(handOverInstaller(package_, hashOf(kBytes), kBytes.size(), recordingPackageManager(126))),
+      testing::settle(handOverInstaller(package_, sha256Hex(kBytes), kBytes.size(), recordingPackageManager(126))),
       std::runtime_error);
   EXPECT_EQ(recorded().size(), 5);
 }
@@ -78,9 +74,9 @@ TEST_F(SystemInstallerTest, AFileChangedAfterItsDownloadNeverReachesThePackageMa
   file.write("!");
   file.close();
   const PackageManager packageManager = recordingPackageManager(0);
-  EXPECT_THROW(testing::settle(handOverInstaller(package_, hashOf(kBytes), kBytes.size(), packageManager)),
+  EXPECT_THROW(testing::settle(handOverInstaller(package_, sha256Hex(kBytes), kBytes.size(), packageManager)),
                std::runtime_error);
-  EXPECT_THROW(testing::settle(handOverInstaller(package_, hashOf(kBytes + "!"), kBytes.size(), packageManager)),
+  EXPECT_THROW(testing::settle(handOverInstaller(package_, sha256Hex(kBytes + "!"), kBytes.size(), packageManager)),
                std::runtime_error);
   EXPECT_TRUE(recorded().isEmpty());
 }

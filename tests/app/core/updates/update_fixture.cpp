@@ -1,6 +1,5 @@
 #include "tests/app/core/updates/update_fixture.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include <set>
 
 #include "app/core/diagnostics/diagnostics.h"
+#include "app/core/foundation/text_digest.h"
 
 #include "app/core/network/own_requests.h"
 #include "tests/app/core/api/service_settings.h"
@@ -22,14 +22,6 @@ namespace orvantis::testing {
 DevServiceProcess* UpdateTest::service_ = nullptr;
 QTemporaryDir* UpdateTest::suiteFolder_ = nullptr;
 
-namespace {
-
-QString hashOf(const QByteArray& bytes) {
-  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-}  // namespace
-
 QCoro::Task<> RecordingRuntime::disconnect() {
   ++disconnects;
   co_return;
@@ -40,7 +32,7 @@ QCoro::Task<bool> RecordingRuntime::launch(QString installer, QString, qint64 si
   file.open(QIODevice::ReadOnly);
   struct stat folder {};
   ::stat(QFile::encodeName(QFileInfo(installer).absolutePath()).constData(), &folder);
-  launched = Launch{installer, hashOf(file.readAll()), size, static_cast<int>(folder.st_mode & 0777)};
+  launched = Launch{installer, sha256Hex(file.readAll()), size, static_cast<int>(folder.st_mode & 0777)};
   co_return false;
 }
 
@@ -50,7 +42,7 @@ QByteArray UpdateTest::packageBytes() {
   return bytes;
 }
 
-QString UpdateTest::packageSha256() { return hashOf(packageBytes()); }
+QString UpdateTest::packageSha256() { return sha256Hex(packageBytes()); }
 
 nlohmann::ordered_json UpdateTest::baselineUpdate() {
   return {{"sequence", 3},
