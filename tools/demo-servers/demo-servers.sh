@@ -27,12 +27,13 @@ done
 if [ -z "$core" ] || [ -z "$state" ]; then usage; fi
 [ -x "$core" ] || { echo "demo servers: no core at $core" >&2; exit 1; }
 
-# Number, share-link remark, port, VLESS user id: the same three servers as
+# Number, share-link remark, port (below the ephemeral range, where an outgoing
+# connection could hold it), VLESS user id: the same three servers as
 # the demo subscription in tools/devservice/data/demo.json.
 servers=(
-  "1|Demo · Amsterdam|47501|d5fe4d7c-94cb-4af0-8cd6-b6fc73513d14"
-  "2|Demo · Frankfurt|47502|8e8d4599-5653-44ae-a4f6-2b25f31c9f88"
-  "3|Demo · Helsinki|47503|95e17f18-5b39-4bea-a197-5898606dcac9"
+  "1|Demo · Amsterdam|17501|d5fe4d7c-94cb-4af0-8cd6-b6fc73513d14"
+  "2|Demo · Frankfurt|17502|8e8d4599-5653-44ae-a4f6-2b25f31c9f88"
+  "3|Demo · Helsinki|17503|95e17f18-5b39-4bea-a197-5898606dcac9"
 )
 
 listening() {
