@@ -10,9 +10,8 @@ import Orvantis.Ui
 Item {
     id: screen
     objectName: "comingScreen"
-    property string title
-    property string text
-    property string backText
+    // The name of its title in the text table, so a language switch retitles it.
+    property string titleKey
     signal back()
 
     Rectangle {
@@ -26,14 +25,14 @@ Item {
         RoundButton {
             objectName: "comingBack"
             text: "‹"
-            ToolTip.text: screen.backText
+            ToolTip.text: L.back
             onClicked: screen.back()
         }
         Label {
             objectName: "comingTitle"
             textFormat: Text.PlainText
             Layout.fillWidth: true
-            text: screen.title
+            text: L[screen.titleKey]
             font.family: "CormorantGaramond"
             font.pixelSize: Theme.headerSize
             elide: Text.ElideRight
@@ -43,7 +42,7 @@ Item {
         objectName: "comingText"
         textFormat: Text.PlainText
         anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
-        text: screen.text
+        text: L.comingLater
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         color: Theme.textSoft

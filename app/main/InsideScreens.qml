@@ -47,8 +47,7 @@ Item {
                      properties: path === "/login" ? { registerMode: navigation.opensRegistration(location) } : {} }
         }
         return { component: comingPage,
-                 properties: { path: path, title: navigation.comingTitle(path), text: navigation.texts.coming,
-                                 backText: navigation.texts.back } }
+                 properties: { path: path, titleKey: navigation.comingTitleKey(path) } }
     }
 
     StackView {
@@ -61,7 +60,6 @@ Item {
     NavigationBar {
         id: bar
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        texts: inside.navigation.texts
         current: inside.current
         // Home resets the stack; from home a page goes on top; between
         // two pages one replaces the other, so back always leads home.

@@ -98,7 +98,7 @@ ApplicationWindow {
                 objectName: "bootFailed"
                 textFormat: Text.PlainText
                 anchors.centerIn: parent
-                text: window.gate.failureText
+                text: L.couldNotPrepareApp
             }
         }
     }

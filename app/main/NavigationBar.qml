@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvantis.Ui
 
 // The bar at the bottom of the window: the home screen, the account and the
 // settings. The destination that is the current path is drawn checked and
 // does nothing when pressed.
 ToolBar {
     id: bar
-    required property var texts
     // The path shown on top of the page stack.
     property string current: "/"
     signal chosen(string path)
@@ -15,13 +15,13 @@ ToolBar {
     RowLayout {
         anchors.fill: parent
         Repeater {
-            model: [{ name: "home", path: "/" }, { name: "account", path: "/account" },
-                    { name: "settings", path: "/settings" }]
+            model: [{ name: "home", path: "/", text: L.navConnect }, { name: "account", path: "/account", text: L.account },
+                    { name: "settings", path: "/settings", text: L.settings }]
             ToolButton {
                 required property var modelData
                 objectName: "nav_" + modelData.name
                 Layout.fillWidth: true
-                text: bar.texts[modelData.name]
+                text: modelData.text
                 checkable: false
                 checked: bar.current === modelData.path
                 font.bold: checked

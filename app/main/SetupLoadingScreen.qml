@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Orvantis.Ui
 
 // What the window shows while the start-up work runs: a plain screen in calm
 // mode, otherwise a short entrance over the product's dark landscape.
@@ -7,7 +8,6 @@ Item {
     id: screen
     objectName: "bootLoading"
     property bool calm: false
-    readonly property bool russian: Qt.locale().name.startsWith("ru")
 
     // Only the look in use is built: the window's first picture waits for it.
     Loader {
@@ -19,7 +19,7 @@ Item {
         id: calmLook
         Rectangle {
             anchors.fill: parent
-            color: palette.window
+            color: Theme.background
 
             Column {
                 anchors.centerIn: parent
@@ -29,17 +29,17 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "orvantis"
                     font.family: "CormorantGaramond"
-                    font.pixelSize: 42
+                    font.pixelSize: Theme.wordmarkSize
                 }
                 BusyIndicator {
                     anchors.horizontalCenter: parent.horizontalCenter
                     running: true
-                    Accessible.name: screen.russian ? "Загрузка Orvantis" : "Loading Orvantis"
+                    Accessible.name: L.loadingOrvantis
                 }
                 Label {
                     textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: screen.russian ? "Загрузка…" : "Loading…"
+                    text: L.loading
                 }
             }
         }
@@ -142,7 +142,7 @@ Item {
                             text: "orvantis"
                             color: "#f2ede4"
                             font.family: "CormorantGaramond"
-                            font.pixelSize: 42
+                            font.pixelSize: Theme.wordmarkSize
                         }
                         BusyIndicator {
                             anchors.horizontalCenter: parent.horizontalCenter

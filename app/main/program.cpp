@@ -119,11 +119,12 @@ void prepareApplication(QGuiApplication& application) {
 
 ProgramSetup ProgramSetup::forThisUser() {
   const QString support = platform::standardFolders().applicationSupport;
-  return {.preferencesFile =
-              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.json"),
-          .account = AccountSetup::fromBuildSettings(),
-          .russian = QLocale().language() == QLocale::Russian,
-          .journalFolder = support};
+  return {
+      .preferencesFile =
+          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.json"),
+      .account = AccountSetup::fromBuildSettings(),
+      .systemLanguage = QLocale().language() == QLocale::Russian ? l10n::Language::russian : l10n::Language::english,
+      .journalFolder = support};
 }
 
 bool loadPluginBesideProgram(host::PluginHost& host) {
@@ -139,7 +140,7 @@ bool loadPluginBesideProgram(host::PluginHost& host) {
 
 Program::Program(host::PluginHost& host, const ProgramSetup& setup,
                  const std::function<void(PreferencesStore&)>& prepare)
-    : gate_(std::make_unique<BootstrapGate>(setup.russian)) {
+    : gate_(std::make_unique<BootstrapGate>()) {
   auto& preferences = scope_.provide(std::make_shared<PreferencesStore>(setup.preferencesFile));
   if (prepare) prepare(preferences);
   auto& store = scope_.provide(std::make_shared<secrets::PluginProtectedStore>(host));
@@ -155,7 +156,7 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   auto& updates =
       scope_.provide(std::make_shared<updates::UpdateController>(preferences, *updateRuntime_, setup.updates));
   auto& appearance = scope_.provide(std::make_shared<appearance::AppearanceController>(preferences));
-  auto& locale = scope_.provide(std::make_shared<l10n::LocaleController>(preferences, setup.russian));
+  auto& locale = scope_.provide(std::make_shared<l10n::LocaleController>(preferences, setup.systemLanguage));
   // The account's service publishes its status beside its API.
   auto& serviceStatus = scope_.provide(std::make_shared<service_status::StatusController>(
       ServiceHosts{.primary = setup.account.settings.primaryHost, .cdn = setup.account.settings.cdnHost},

@@ -15,6 +15,7 @@
 
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/provider_scope.h"
+#include "app/core/l10n/texts.h"
 #include "app/core/updates/system_installer.h"
 #include "app/core/updates/update_controller.h"
 #include "app/core/vpn/vpn_controller.h"
@@ -33,8 +34,8 @@ updates::UpdateSetup updatesOfTheBuild();
 struct ProgramSetup {
   QString preferencesFile;
   AccountSetup account;
-  // The system's language is Russian (the person may choose another).
-  bool russian = false;
+  // The system's interface language (the person may choose another).
+  l10n::Language systemLanguage = l10n::Language::english;
   // Where the diagnostic journal attaches at start; empty: it stays in memory.
   QString journalFolder;
   // Where updates come from and what verifies them; the installed program

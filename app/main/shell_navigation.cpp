@@ -1,10 +1,14 @@
 #include "app/main/shell_navigation.h"
 
+#include <QMetaEnum>
+
 #include "app/core/account/account_controller.h"
-#include "app/core/l10n/words.h"
+#include "app/core/l10n/texts.h"
 #include "app/main/shell_routes.h"
 
 namespace orvantis::shell {
+
+using l10n::Text;
 
 static_assert(int(ShellNavigation::Stage::Inside) == int(ShellStage::inside));
 
@@ -12,10 +16,8 @@ ShellStage nextStage(ShellStage current, const account::AccountView& view) {
   return view.phase == account::AccountView::Phase::loading ? current : ShellStage::inside;
 }
 
-ShellNavigation::ShellNavigation(account::AccountController& account, const l10n::LocaleController& locale,
-                                 QObject* parent)
-    : QObject(parent), account_(account), locale_(locale) {
-  connect(&locale_, &l10n::LocaleController::changed, this, &ShellNavigation::changed);
+ShellNavigation::ShellNavigation(account::AccountController& account, QObject* parent)
+    : QObject(parent), account_(account) {
   connect(&account_, &account::AccountController::changed, this, &ShellNavigation::update);
   update();
 }
@@ -25,16 +27,6 @@ void ShellNavigation::update() {
   if (next == stage_) return;
   stage_ = next;
   emit changed();
-}
-
-QVariantMap ShellNavigation::texts() const {
-  return {
-      {QStringLiteral("home"), l10n::words(locale_.russian(), "Connect", "Связь")},
-      {QStringLiteral("account"), l10n::words(locale_.russian(), "Account", "Аккаунт")},
-      {QStringLiteral("settings"), l10n::words(locale_.russian(), "Settings", "Настройки")},
-      {QStringLiteral("back"), l10n::words(locale_.russian(), "Back", "Назад")},
-      {QStringLiteral("coming"), l10n::words(locale_.russian(), "This screen comes with a later version of Orvantis.",
-                                             "Этот экран появится в одной из следующих версий Orvantis.")}};
 }
 
 QString ShellNavigation::pathOf(const QString& location) const {
@@ -47,23 +39,23 @@ bool ShellNavigation::opensRegistration(const QString& location) const {
   return found && found->registerMode;
 }
 
-QString ShellNavigation::comingTitle(const QString& path) const {
+QString ShellNavigation::comingTitleKey(const QString& path) const {
   struct Title {
     const char* path;
-    const char* english;
-    const char* russian;
+    Text text;
   };
   static constexpr Title titles[] = {
-      {"/setup", "Setup", "Настройка"},
-      {"/account/email", "Your email", "Ваша почта"},
-      {"/recover", "Password recovery", "Восстановление пароля"},
-      {"/settings/adblock", "AdBlock", "AdBlock"},
-      {"/settings/diagnostics", "Diagnostics", "Диагностика"},
-      {"/settings/bypass", "Around the tunnel", "Мимо туннеля"},
-      {"/settings/bypass-hosts", "Sites around the tunnel", "Сайты мимо туннеля"},
+      {"/setup", Text::setupTitle},
+      {"/account/email", Text::yourEmailTitle},
+      {"/recover", Text::passwordRecoveryTitle},
+      {"/settings/adblock", Text::adBlockTitle},
+      {"/settings/diagnostics", Text::diagnosticsTitle},
+      {"/settings/bypass", Text::bypassAppsTitle},
+      {"/settings/bypass-hosts", Text::bypassHostsTitle},
   };
   for (const Title& title : titles) {
-    if (path == QLatin1String(title.path)) return l10n::words(locale_.russian(), title.english, title.russian);
+    if (path == QLatin1String(title.path))
+      return QString::fromLatin1(QMetaEnum::fromType<Text>().valueToKey(int(title.text)));
   }
   return {};
 }

@@ -3,14 +3,12 @@
 // quiet loading look until the account is first known, then the screens
 // under the navigation bar, signed in or not (sign-in is a screen of its
 // own, reached from the account screen). Also the screens' paths and the
-// words of the bar and of the screens still to come.
+// titles of the screens still to come.
 
-#include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include "app/core/account/account_state.h"
-#include "app/core/l10n/locale_controller.h"
 
 namespace orvantis::account {
 class AccountController;
@@ -28,24 +26,21 @@ class ShellNavigation : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("Provided by the program")
   Q_PROPERTY(Stage stage READ stage NOTIFY changed)
-  Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
 
  public:
   enum class Stage { Loading, Inside };
   Q_ENUM(Stage)
 
-  ShellNavigation(account::AccountController& account, const l10n::LocaleController& locale, QObject* parent = nullptr);
+  explicit ShellNavigation(account::AccountController& account, QObject* parent = nullptr);
 
   Stage stage() const { return static_cast<Stage>(stage_); }
-  // The labels of the navigation bar.
-  QVariantMap texts() const;
-
   // The path a location names ("/login?mode=register" → "/login"); empty
   // for one the window does not know.
   Q_INVOKABLE QString pathOf(const QString& location) const;
   Q_INVOKABLE bool opensRegistration(const QString& location) const;
-  // The title of a screen that comes with a later version of the program.
-  Q_INVOKABLE QString comingTitle(const QString& path) const;
+  // The name in the text table (`L`) of the title of a screen that comes
+  // with a later version of the program; empty for any other path.
+  Q_INVOKABLE QString comingTitleKey(const QString& path) const;
 
  signals:
   void changed();
@@ -54,7 +49,6 @@ class ShellNavigation : public QObject {
   void update();
 
   account::AccountController& account_;
-  const l10n::LocaleController& locale_;
   ShellStage stage_ = ShellStage::loading;
 };
 

@@ -9,7 +9,8 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
                            service_status::StatusController& serviceStatus, const ServiceHosts& hosts)
     : gate(bootstrap),
       theme(appearance),
-      navigation(accountController, locale),
+      texts(locale),
+      navigation(accountController),
       home(vpn, locale),
       account(accountController, vpn, hosts, locale),
       servers(vpn, autoServer, autoReconnect, locale),

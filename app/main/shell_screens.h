@@ -9,6 +9,7 @@
 #include "app/features/home/service_status_view.h"
 #include "app/features/servers/servers_controller.h"
 #include "app/features/settings/settings_controller.h"
+#include "app/features/ui/texts_view.h"
 #include "app/features/ui/theme_view.h"
 #include "app/features/update/update_banner_controller.h"
 #include "app/main/bootstrap_gate.h"
@@ -29,6 +30,8 @@ struct ShellScreens {
   BootstrapGate& gate;
   // The QML singleton `Theme`; made before the window loads.
   ui::ThemeView theme;
+  // The QML singleton `L`; made before the window loads.
+  ui::TextsView texts;
   ShellNavigation navigation;
   home::HomeController home;
   account_screens::AccountScreenController account;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/core/l10n/texts.h"
+
 namespace orvantis::l10n {
 
 inline constexpr std::int64_t kKibibyte = 1 << 10;
@@ -13,7 +15,7 @@ inline constexpr std::int64_t kGibibyte = 1 << 30;
 
 // With the largest unit that keeps the number at 1 or more: "512 B",
 // "1.5 KB", "3.2 MB", "1.25 GB" ("Б", "КБ", "МБ", "ГБ" in Russian).
-QString byteCount(std::int64_t bytes, bool russian);
+QString byteCount(std::int64_t bytes, const L& l);
 
 // The number of gigabytes alone, for "used / limit GB": one decimal from
 // 1 GB on, two below.

@@ -27,8 +27,8 @@ QString normalisedLanguage(const QString& code) {
   return language;
 }
 
-LocaleController::LocaleController(PreferencesStore& preferences, bool systemRussian, QObject* parent)
-    : QObject(parent), preferences_(preferences), systemRussian_(systemRussian) {
+LocaleController::LocaleController(PreferencesStore& preferences, Language system, QObject* parent)
+    : QObject(parent), preferences_(preferences), system_(system) {
   if (const std::optional<QString> stored = preferences_.getString(QLatin1String(kLocaleKey))) {
     chosen_ = supported(*stored);
   }
@@ -36,7 +36,7 @@ LocaleController::LocaleController(PreferencesStore& preferences, bool systemRus
 
 void LocaleController::choose(const std::optional<QString>& code) {
   const std::optional<QString> next = code ? supported(*code) : std::nullopt;
-  const bool wasRussian = russian();
+  const Language was = language();
   const bool differs = next != chosen_;
   chosen_ = next;
   if (next) {
@@ -44,7 +44,7 @@ void LocaleController::choose(const std::optional<QString>& code) {
   } else {
     preferences_.remove(QLatin1String(kLocaleKey));
   }
-  if (differs || wasRussian != russian()) emit changed();
+  if (differs || was != language()) emit changed();
 }
 
 }  // namespace orvantis::l10n

@@ -1,13 +1,15 @@
 #pragma once
 // The interface language: the person's choice ("orvantis.locale", "ru" or
-// "en"), else the system's. Every screen controller reads `russian()` when it
-// words its texts and words them again on `changed`, so a switch reaches
-// every screen at once.
+// "en"), else the system's. Every screen controller words its texts with
+// `texts()` and words them again on `changed`, so a switch reaches every
+// screen at once.
 
 #include <QObject>
 #include <QString>
 
 #include <optional>
+
+#include "app/core/l10n/texts.h"
 
 namespace orvantis {
 class PreferencesStore;
@@ -25,13 +27,17 @@ class LocaleController : public QObject {
   Q_OBJECT
 
  public:
-  // `systemRussian`: the system's language is Russian. `preferences`
-  // outlives the controller.
-  LocaleController(PreferencesStore& preferences, bool systemRussian, QObject* parent = nullptr);
+  // `system`: the system's language as far as the interface goes.
+  // `preferences` outlives the controller.
+  LocaleController(PreferencesStore& preferences, Language system, QObject* parent = nullptr);
 
   // "ru" or "en"; none follows the system.
   const std::optional<QString>& chosen() const { return chosen_; }
-  bool russian() const { return chosen_ ? *chosen_ == u"ru" : systemRussian_; }
+  Language language() const {
+    if (!chosen_) return system_;
+    return *chosen_ == u"ru" ? Language::russian : Language::english;
+  }
+  const L& texts() const { return L::of(language()); }
 
   // A supported code (after normalisation) is stored; none, or anything
   // else, follows the system and removes the stored one.
@@ -42,7 +48,7 @@ class LocaleController : public QObject {
 
  private:
   PreferencesStore& preferences_;
-  bool systemRussian_;
+  Language system_;
   std::optional<QString> chosen_;
 };
 

@@ -12,21 +12,4 @@ RussianPlural russianPlural(std::int64_t count) {
   return RussianPlural::many;
 }
 
-QString nounFor(std::int64_t count, const NounForms& forms, bool russian) {
-  if (!russian) return QString::fromUtf8(count == 1 || count == -1 ? forms.one : forms.other);
-  switch (russianPlural(count)) {
-    case RussianPlural::one:
-      return QString::fromUtf8(forms.ruOne);
-    case RussianPlural::few:
-      return QString::fromUtf8(forms.ruFew);
-    case RussianPlural::many:
-      break;
-  }
-  return QString::fromUtf8(forms.ruMany);
-}
-
-QString counted(std::int64_t count, const NounForms& forms, bool russian) {
-  return QString::number(count) + QLatin1Char(' ') + nounFor(count, forms, russian);
-}
-
 }  // namespace orvantis::l10n

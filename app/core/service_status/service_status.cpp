@@ -25,7 +25,9 @@ std::optional<Component> componentOf(const nlohmann::json& member) {
   const std::optional<QString> name = textMember(member, "imya");
   const std::optional<QString> state = textMember(member, "sostoyanie");
   if (!name || !state) return std::nullopt;
-  Component component{.name = *name, .englishName = textMember(member, "imya_en"), .up = *state == u"up"};
+  std::optional<QString> englishName = textMember(member, "imya_en");
+  if (englishName && englishName->isEmpty()) englishName.reset();  // an empty name is no name
+  Component component{.name = *name, .englishName = std::move(englishName), .up = *state == u"up"};
   const auto seconds = member.find("sekund");
   if (seconds != member.end() && seconds->is_number() && std::isfinite(seconds->get<double>())) {
     component.seconds = static_cast<qint64>(std::trunc(seconds->get<double>()));
@@ -34,10 +36,6 @@ std::optional<Component> componentOf(const nlohmann::json& member) {
 }
 
 }  // namespace
-
-QString Component::nameIn(bool russian) const {
-  return !russian && englishName && !englishName->isEmpty() ? *englishName : name;
-}
 
 std::vector<Component> ServiceStatus::down() const {
   std::vector<Component> found;

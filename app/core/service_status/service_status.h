@@ -14,12 +14,9 @@ enum class Overall { unknown, allGood, partial, outage };
 
 struct Component {
   QString name;
-  std::optional<QString> englishName;
+  std::optional<QString> englishName;  // the name for an English interface; never empty
   bool up = false;
   qint64 seconds = 0;  // in the present state
-
-  // The English name in an English interface when there is one, else the name.
-  QString nameIn(bool russian) const;
 
   friend bool operator==(const Component&, const Component&) = default;
 };

@@ -4,12 +4,13 @@
 
 #include "app/core/l10n/byte_counts.h"
 #include "app/core/l10n/plurals.h"
-#include "app/core/l10n/words.h"
+#include "app/core/l10n/texts.h"
 
 namespace orvantis::account_screens {
 
+using l10n::Counted;
 using l10n::gigabytes;
-using l10n::words;
+using l10n::Text;
 namespace {
 
 std::optional<double> share(double used, double limit) {
@@ -17,8 +18,8 @@ std::optional<double> share(double used, double limit) {
   return std::clamp(used / limit, 0.0, 1.0);
 }
 
-QString noCap(bool ru) { return words(ru, "no cap", "без ограничения"); }
-QString gbUnit(bool ru) { return words(ru, " GB", " ГБ"); }
+QString noCap(const l10n::L& l) { return l.text(Text::noCap); }
+QString gbUnit(const l10n::L& l) { return l.text(Text::gigabytesUnit); }
 
 bool inActiveGroup(const account::AccountState& s) {
   return s.group && s.group->status() == groups::GroupReadStatus::active;
@@ -28,20 +29,20 @@ bool memberOfActiveGroup(const account::AccountState& s) {
   return inActiveGroup(s) && s.group->role() == groups::GroupRole::member;
 }
 
-std::vector<UsageBar> usageBars(const account::AccountState& s, bool ru) {
+std::vector<UsageBar> usageBars(const account::AccountState& s, const l10n::L& l) {
   std::vector<UsageBar> bars;
   if (inActiveGroup(s)) {
     const std::int64_t used = s.group->trafficUsed().value_or(0);
     const std::int64_t limit = s.group->trafficLimit().value_or(0);
-    bars.push_back({words(ru, "Shared traffic", "Общий трафик"),
-                    limit > 0 ? gigabytes(used) + QStringLiteral(" / ") + gigabytes(limit) + gbUnit(ru)
-                              : gigabytes(used) + gbUnit(ru) + QStringLiteral(" · ") + noCap(ru),
+    bars.push_back({l.text(Text::sharedTraffic),
+                    limit > 0 ? gigabytes(used) + QStringLiteral(" / ") + gigabytes(limit) + gbUnit(l)
+                              : gigabytes(used) + gbUnit(l) + QStringLiteral(" · ") + noCap(l),
                     share(double(used), double(limit))});
     const std::int64_t count = s.group->deviceCount().value_or(0);
     const std::int64_t most = s.group->deviceLimit().value_or(0);
-    bars.push_back({words(ru, "Devices", "Устройства"),
+    bars.push_back({l.text(Text::devices),
                     most > 0 ? QStringLiteral("%1 / %2").arg(count).arg(most)
-                             : QString::number(count) + QStringLiteral(" · ") + noCap(ru),
+                             : QString::number(count) + QStringLiteral(" · ") + noCap(l),
                     share(double(count), double(most))});
     return bars;
   }
@@ -49,22 +50,17 @@ std::vector<UsageBar> usageBars(const account::AccountState& s, bool ru) {
   const api::OrvantisSubscription& plan = *s.subscription;
   const std::int64_t used = plan.usedTrafficBytes.value_or(0);
   // The personal limit is a number of gigabytes.
-  bars.push_back({words(ru, "Traffic", "Трафик"),
+  bars.push_back({l.text(Text::traffic),
                   plan.trafficLimit > 0
-                      ? gigabytes(used) + QStringLiteral(" / ") + QString::number(plan.trafficLimit) + gbUnit(ru)
-                      : gigabytes(used) + gbUnit(ru) + QStringLiteral(" · ") + noCap(ru),
+                      ? gigabytes(used) + QStringLiteral(" / ") + QString::number(plan.trafficLimit) + gbUnit(l)
+                      : gigabytes(used) + gbUnit(l) + QStringLiteral(" · ") + noCap(l),
                   share(double(used), double(plan.trafficLimit) * l10n::kGibibyte)});
   if (s.devices) {
-    bars.push_back({words(ru, "Devices", "Устройства"),
-                    QStringLiteral("%1 / %2").arg(s.devices->currentCount).arg(s.devices->maxCount),
-                    s.devices->maxCount < 1 ? std::nullopt
-                                            : share(double(s.devices->currentCount), double(s.devices->maxCount))});
+    bars.push_back(
+        {l.text(Text::devices), QStringLiteral("%1 / %2").arg(s.devices->currentCount).arg(s.devices->maxCount),
+         s.devices->maxCount < 1 ? std::nullopt : share(double(s.devices->currentCount), double(s.devices->maxCount))});
   } else {
-    bars.push_back({words(ru, "Devices", "Устройства"),
-                    words(ru, "up to ", "до ") +
-                        l10n::counted(plan.deviceLimit, {"device", "devices", "устройства", "устройств", "устройств"},
-                                      ru),
-                    std::nullopt});
+    bars.push_back({l.text(Text::devices), l.counted(Counted::devicesUpTo, plan.deviceLimit), std::nullopt});
   }
   return bars;
 }
@@ -82,135 +78,105 @@ std::vector<DeviceRow> deviceRows(const account::AccountState& s) {
   return rows;
 }
 
-AccountCard signedIn(const account::AccountState& s, bool ru) {
+AccountCard signedIn(const account::AccountState& s, const l10n::L& l) {
   const api::OrvantisUser& user = *s.user;
   AccountCard card{.kind = CardKind::signedIn};
-  card.title = user.name.isEmpty() ? words(ru, "Account", "Аккаунт") : user.name;
+  card.title = user.name.isEmpty() ? l.text(Text::account) : user.name;
   if (user.email && !user.email->isEmpty()) {
     card.contact = *user.email;
   } else if (user.username && !user.username->isEmpty()) {
     card.contact = QLatin1Char('@') + *user.username;
   }
-  card.subscriptionCaption = words(ru, "Subscription", "Подписка").toUpper();
+  card.subscriptionCaption = l.text(Text::subscription).toUpper();
   if (s.groupPreviewStatus == account::GroupPreviewStatus::error) {
-    card.plan = words(ru, "Access status is not verified", "Состояние доступа не подтверждено");
+    card.plan = l.text(Text::accessNotVerified);
   } else if (s.subscription) {
     card.plan = s.subscription->planName;
   } else {
-    card.plan = memberOfActiveGroup(s) ? words(ru, "Group access", "Групповой доступ")
-                                       : words(ru, "No subscription yet", "Подписки пока нет");
+    card.plan = memberOfActiveGroup(s) ? l.text(Text::groupAccess) : l.text(Text::noSubscriptionYet);
   }
   if (!s.subscription && !memberOfActiveGroup(s)) {
-    card.trialNote = words(ru, "Check trial availability and terms in your account on the website.",
-                           "Доступность и условия пробного доступа проверяются в личном кабинете.");
+    card.trialNote = l.text(Text::trialTermsOnSite);
   }
   if (s.subscription) {
     // An active plan without a date has no end to show.
     const std::optional<QDateTime>& end = s.subscription->expireAt;
-    card.validity = !s.subscription->isActive() ? words(ru, "expired", "истекла") + QStringLiteral(" · ")
-                    : end ? words(ru, "Valid until ", "Действует до ") + end->date().toString(QStringLiteral("dd.MM.yyyy"))
+    card.validity = !s.subscription->isActive() ? l.text(Text::expired) + QStringLiteral(" · ")
+                    : end ? l.text(Text::validUntil) + end->date().toString(QStringLiteral("dd.MM.yyyy"))
                           : QString();
   }
-  card.usage = usageBars(s, ru);
+  card.usage = usageBars(s, l);
   if (s.subscriptionUnavailable) {
-    card.unavailableNote = words(ru, "The subscription is active, but the server list did not load. Tap “Refresh”.",
-                                 "Подписка есть, но список серверов не загрузился. Нажмите «Обновить».");
+    card.unavailableNote = l.text(Text::subscriptionServersNotLoaded);
   }
   if (!user.isEmailVerified) {
-    card.emailNote = words(ru, "Confirm your e-mail in the web account — payment is unavailable until you do.",
-                           "Подтвердите e-mail в личном кабинете — без этого оплата недоступна.");
+    card.emailNote = l.text(Text::confirmEmailForPayment);
   }
   if (user.authType == QStringLiteral("TELEGRAM")) {
-    card.telegramNote = words(ru, "This account was created through Telegram. Set a password in the web account to sign "
-                                  "in by e-mail too.",
-                              "Аккаунт создан через Telegram. Задайте пароль в кабинете, чтобы входить и по e-mail.");
+    card.telegramNote = l.text(Text::telegramAccountNote);
   }
   if (!s.group || s.group->role() == groups::GroupRole::owner) {
-    card.webButton = s.subscription ? words(ru, "Renew on the site", "Продлить на сайте")
-                                    : words(ru, "Get a subscription", "Оформить подписку");
+    card.webButton = s.subscription ? l.text(Text::renewOnSite) : l.text(Text::getASubscription);
   }
   card.devices = deviceRows(s);
   return card;
 }
 
-AccountCard signedOut(bool ru) {
-  return {.kind = CardKind::signedOut,
-          .title = words(ru, "You are not signed in", "Вы не вошли в аккаунт"),
-          .body = words(ru, "Sign in and the servers will load themselves. It is the same account as on the site and "
-                            "in the bot.",
-                        "Войдите — серверы загрузятся сами. Аккаунт тот же, что на сайте и в боте.")};
+AccountCard signedOut(const l10n::L& l) {
+  return {.kind = CardKind::signedOut, .title = l.text(Text::notSignedIn), .body = l.text(Text::signInLoadsServers)};
 }
 
-QString signOutStepText(account::SignOutStep step, bool ru) {
+QString signOutStepText(account::SignOutStep step, const l10n::L& l) {
   switch (step) {
     case account::SignOutStep::disconnect:
-      return words(ru, "the VPN did not stop", "VPN не остановился");
+      return l.text(Text::cleanupVpnNotStopped);
     case account::SignOutStep::servers:
-      return words(ru, "the server list was not removed", "список серверов не удалён");
+      return l.text(Text::cleanupServersKept);
     case account::SignOutStep::link:
-      return words(ru, "the saved subscription link was not removed", "сохранённая ссылка подписки не удалена");
+      return l.text(Text::cleanupLinkKept);
     case account::SignOutStep::session:
-      return words(ru, "the session could not be removed from this computer",
-                   "сессию не удалось удалить с этого компьютера");
+      return l.text(Text::cleanupSessionKept);
   }
   return {};
 }
 
-QString signOutFailureText(const std::vector<account::SignOutStep>& steps, bool ru) {
+QString signOutFailureText(const std::vector<account::SignOutStep>& steps, const l10n::L& l) {
   QStringList parts;
-  for (const account::SignOutStep step : steps) parts.append(signOutStepText(step, ru));
-  return words(ru, "Signed out, but not everything was cleaned up: ", "Вы вышли, но очистка не завершилась: ") +
-         parts.join(QStringLiteral("; ")) +
-         words(ru, ". Check Diagnostics, or sign in and out again.",
-               ". Загляните в диагностику или войдите и выйдите ещё раз.");
+  for (const account::SignOutStep step : steps) parts.append(signOutStepText(step, l));
+  return l.text(Text::signedOutIncompletely) + parts.join(QStringLiteral("; ")) +
+         l.text(Text::signedOutIncompletelyAdvice);
 }
 
 }  // namespace
 
-QString notRememberedNote(bool ru) {
-  return words(ru, "This computer has no secure storage running, so your sign-in will last only until Orvantis "
-                   "closes.",
-               "На этом компьютере не работает защищённое хранилище, поэтому вход сохранится только до закрытия "
-               "Orvantis.");
-}
+QString notRememberedNote(const l10n::L& l) { return l.text(Text::noSecureStorage); }
 
 AccountCard accountCard(const account::AccountView& view, std::size_t servers, const QString& siteDomain,
-                        bool remembersSignIn, bool ru) {
+                        bool remembersSignIn, const l10n::L& l) {
   using Phase = account::AccountView::Phase;
   if (view.phase == Phase::loading) return {};
-  AccountCard out = signedOut(ru);
-  if (!remembersSignIn) out.status = notRememberedNote(ru);
+  AccountCard out = signedOut(l);
+  if (!remembersSignIn) out.status = notRememberedNote(l);
   if (view.phase == Phase::error) return out;
-  if (!view.data.signOutFailures.empty()) out.status = signOutFailureText(view.data.signOutFailures, ru);
+  if (!view.data.signOutFailures.empty()) out.status = signOutFailureText(view.data.signOutFailures, l);
   const account::AccountState& s = view.data;
-  if (s.user) return signedIn(s, ru);
+  if (s.user) return signedIn(s, l);
   if (s.subscriptionLink) {
     return {.kind = CardKind::byLink,
-            .title = words(ru, "Subscription connected", "Подписка подключена"),
-            .body = words(ru, "Servers are loaded — you can connect. Expiry, devices and payment live in the cabinet on "
-                              "the site.",
-                          "Серверы загружены — можно подключаться. Срок подписки, устройства и оплата смотрите в "
-                          "личном кабинете на сайте."),
-            .status = s.subscriptionUnavailable
-                          ? words(ru, "Could not load the server list. Press «Refresh» once you are online.",
-                                  "Список серверов загрузить не удалось. Нажмите «Обновить», когда появится сеть.")
-                          : words(ru, "Servers: ", "Серверов: ") + QString::number(servers)};
+            .title = l.text(Text::subscriptionConnected),
+            .body = l.text(Text::subscriptionServersLoaded),
+            .status = s.subscriptionUnavailable ? l.text(Text::serverListNotLoaded)
+                                                : l.text(Text::serversCountPrefix) + QString::number(servers)};
   }
   if (s.sessionUnreadable) {
     return {.kind = CardKind::sessionUnreadable,
-            .title = words(ru, "Could not read your saved sign-in", "Не удалось прочитать сохранённый вход"),
-            .body = words(ru, "The system's secure storage did not answer (it may be locked). Nothing was deleted: "
-                              "unlock it and try again, or sign in anew.",
-                          "Защищённое хранилище системы не ответило (возможно, оно заблокировано). Ничего не "
-                          "удалено: разблокируйте его и повторите или войдите заново.")};
+            .title = l.text(Text::savedSignInUnreadable),
+            .body = l.text(Text::secureStorageLocked)};
   }
   if (s.unreachable) {
     return {.kind = CardKind::unreachable,
-            .title = words(ru, "Could not reach ", "Не удалось связаться с ") + siteDomain,
-            .body = words(ru, "Your account status is unknown. If you signed in before, the session is still saved — "
-                              "try again once you are online.",
-                          "Состояние аккаунта неизвестно. Если вы уже входили, сессия сохранена — повторите, когда "
-                          "появится сеть.")};
+            .title = l.text(Text::couldNotReachPrefix) + siteDomain,
+            .body = l.text(Text::accountStatusUnknown)};
   }
   return out;
 }

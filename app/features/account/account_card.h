@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/account/account_state.h"
+#include "app/core/l10n/texts.h"
 
 namespace orvantis::account_screens {
 
@@ -48,10 +49,9 @@ struct AccountCard {
 // false when the system has no protected store (the signed-out card says
 // that a sign-in lasts only until the app closes).
 AccountCard accountCard(const account::AccountView& view, std::size_t servers, const QString& siteDomain,
-                        bool remembersSignIn, bool russian);
+                        bool remembersSignIn, const l10n::L& l);
 
 // Said wherever a person signs in while the system has no protected store.
-QString notRememberedNote(bool russian);
-
+QString notRememberedNote(const l10n::L& l);
 
 }  // namespace orvantis::account_screens

@@ -2,50 +2,46 @@
 
 #include "app/core/api/api_error.h"
 #include "app/core/foundation/redaction.h"
-#include "app/core/l10n/words.h"
+#include "app/core/l10n/texts.h"
 #include "app/core/service_answers/answer_format_error.h"
 
 namespace orvantis::account_screens {
 
-using l10n::words;
+using l10n::Text;
 namespace {
 
-QString apiText(const api::OrvantisApiException& error, const QString& domain, bool russian) {
-  if (error.statusCode() == 401) return words(russian, "Wrong e-mail or password", "Неверный e-mail или пароль");
+QString apiText(const api::OrvantisApiException& error, const QString& domain, const l10n::L& l) {
+  if (error.statusCode() == 401) return l.text(Text::wrongEmailOrPassword);
   if (error.statusCode() == 409) {
-    return words(russian, "This e-mail is already registered", "Такой e-mail уже зарегистрирован");
+    return l.text(Text::emailAlreadyRegistered);
   }
   const QString message = QString::fromUtf8(error.what());
   switch (error.kind()) {
     case api::ApiErrorKind::storage:
-      return words(russian, "Could not save the session. Check storage health in Diagnostics.",
-                   "Не удалось сохранить сессию. Проверьте состояние хранилища в диагностике.");
+      return l.text(Text::sessionNotSaved);
     case api::ApiErrorKind::routeUnavailable:
-      return words(russian, "This operation is unavailable through the fallback route. Try another network.",
-                   "Эта операция недоступна через резервный маршрут. Попробуйте другую сеть.");
+      return l.text(Text::fallbackRouteRefused);
     case api::ApiErrorKind::noConnection:
-      return russian ? QStringLiteral("Нет связи с ") + domain + QStringLiteral(". Проверьте интернет.")
-                     : QStringLiteral("No connection to ") + domain + QStringLiteral(". Check your internet.");
+      return l.text(Text::noConnectionTo).arg(domain);
     case api::ApiErrorKind::timeout:
-      return words(russian, "The server is not responding. Please try again.",
-                   "Сервер не отвечает. Попробуйте ещё раз.");
+      return l.text(Text::serverNotResponding);
     case api::ApiErrorKind::network:
-      return words(russian, "Network unavailable: ", "Сеть недоступна: ") + message;
+      return l.text(Text::networkUnavailablePrefix) + message;
     case api::ApiErrorKind::server:
       break;
   }
   return message;
 }
 
-QString textFor(const std::exception_ptr& failure, const QString& fallbackText, const QString& domain, bool russian) {
+QString textFor(const std::exception_ptr& failure, const QString& fallbackText, const QString& domain,
+                const l10n::L& l) {
   if (!failure) return fallbackText;
   try {
     std::rethrow_exception(failure);
   } catch (const answers::AnswerFormatError&) {
-    return words(russian, "That link returned no servers. Check the code.",
-                 "По этой ссылке не пришло ни одного сервера. Проверьте код.");
+    return l.text(Text::linkReturnedNoServers);
   } catch (const api::OrvantisApiException& error) {
-    return apiText(error, domain, russian);
+    return apiText(error, domain, l);
   } catch (const std::exception& error) {
     return QString::fromUtf8(error.what());
   } catch (...) {
@@ -56,8 +52,8 @@ QString textFor(const std::exception_ptr& failure, const QString& fallbackText, 
 }  // namespace
 
 QString accountErrorText(const std::exception_ptr& failure, const QString& fallbackText, const QString& domain,
-                         bool russian) {
-  return redactSensitive(textFor(failure, fallbackText, domain, russian));
+                         const l10n::L& l) {
+  return redactSensitive(textFor(failure, fallbackText, domain, l));
 }
 
 }  // namespace orvantis::account_screens

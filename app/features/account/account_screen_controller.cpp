@@ -1,14 +1,14 @@
 #include "app/features/account/account_screen_controller.h"
 
 #include "app/core/account/account_controller.h"
+#include "app/core/l10n/texts.h"
 #include "app/core/secrets/storage_health.h"
 #include "app/core/startup/open_external.h"
 #include "app/core/vpn/vpn_controller.h"
-#include "app/core/l10n/words.h"
 
 namespace orvantis::account_screens {
 
-using l10n::words;
+using l10n::Text;
 
 static_assert(int(AccountScreenController::Card::SignedOut) == int(CardKind::signedOut));
 static_assert(int(AccountScreenController::Card::SessionUnreadable) == int(CardKind::sessionUnreadable));
@@ -28,14 +28,14 @@ AccountScreenController::AccountScreenController(account::AccountController& acc
 
 void AccountScreenController::update() {
   card_ = accountCard(account_.view(), vpn_.profiles().size(), hosts_.siteDomain,
-                      !secrets::storageHealth().unavailable(), locale_.russian());
+                      !secrets::storageHealth().unavailable(), locale_.texts());
   emit changed();
 }
 
 QVariantMap AccountScreenController::texts() const {
-  const bool ru = locale_.russian();
-  return {{QStringLiteral("header"), words(ru, "Account", "Аккаунт")},
-          {QStringLiteral("back"), words(ru, "Back", "Назад")},
+  const l10n::L& l = locale_.texts();
+  return {{QStringLiteral("header"), l.text(Text::account)},
+          {QStringLiteral("back"), l.text(Text::back)},
           {QStringLiteral("title"), card_.title},
           {QStringLiteral("contact"), card_.contact},
           {QStringLiteral("body"), card_.body},
@@ -43,18 +43,18 @@ QVariantMap AccountScreenController::texts() const {
           {QStringLiteral("subscriptionCaption"), card_.subscriptionCaption},
           {QStringLiteral("plan"), card_.plan},
           {QStringLiteral("trialNote"), card_.trialNote},
-          {QStringLiteral("trialButton"), words(ru, "Trial availability", "Условия пробного доступа")},
+          {QStringLiteral("trialButton"), l.text(Text::trialAvailability)},
           {QStringLiteral("validity"), card_.validity},
           {QStringLiteral("unavailableNote"), card_.unavailableNote},
           {QStringLiteral("emailNote"), card_.emailNote},
           {QStringLiteral("telegramNote"), card_.telegramNote},
           {QStringLiteral("webButton"), card_.webButton},
-          {QStringLiteral("devicesCaption"), words(ru, "Devices", "Устройства").toUpper()},
-          {QStringLiteral("signIn"), words(ru, "Sign in", "Войти")},
-          {QStringLiteral("tryAgain"), words(ru, "Try again", "Повторить")},
-          {QStringLiteral("refresh"), words(ru, "Refresh", "Обновить")},
-          {QStringLiteral("forgetLink"), words(ru, "Forget the link", "Забыть ссылку")},
-          {QStringLiteral("signOut"), words(ru, "Sign out", "Выйти")}};
+          {QStringLiteral("devicesCaption"), l.text(Text::devices).toUpper()},
+          {QStringLiteral("signIn"), l.text(Text::signIn)},
+          {QStringLiteral("tryAgain"), l.text(Text::tryAgain)},
+          {QStringLiteral("refresh"), l.text(Text::refresh)},
+          {QStringLiteral("forgetLink"), l.text(Text::forgetTheLink)},
+          {QStringLiteral("signOut"), l.text(Text::signOut)}};
 }
 
 QVariantList AccountScreenController::usage() const {

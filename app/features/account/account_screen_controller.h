@@ -29,7 +29,6 @@ class AccountScreenController : public QObject {
   Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
   Q_PROPERTY(QVariantList usage READ usage NOTIFY changed)
   Q_PROPERTY(QVariantList devices READ devices NOTIFY changed)
-  Q_PROPERTY(bool russian READ russian NOTIFY changed)
 
  public:
   enum class Card { Loading, SignedIn, ByLink, Unreachable, SignedOut, SessionUnreadable };
@@ -42,7 +41,8 @@ class AccountScreenController : public QObject {
   QVariantMap texts() const;
   QVariantList usage() const;
   QVariantList devices() const;
-  bool russian() const { return locale_.russian(); }
+  // The texts of the interface language.
+  const l10n::L& l() const { return locale_.texts(); }
 
   account::AccountController& account() { return account_; }
   const ServiceHosts& hosts() const { return hosts_; }

@@ -2,15 +2,15 @@
 
 #include "app/core/account/account_controller.h"
 #include "app/core/api/registration_form.h"
+#include "app/core/l10n/texts.h"
 #include "app/core/secrets/storage_health.h"
 #include "app/core/startup/open_external.h"
 #include "app/features/account/account_card.h"
 #include "app/features/account/account_error_text.h"
-#include "app/core/l10n/words.h"
 
 namespace orvantis::account_screens {
 
-using l10n::words;
+using l10n::Text;
 
 SignInController::SignInController(QObject* parent) : QObject(parent) {}
 
@@ -53,13 +53,12 @@ QString SignInController::error() const {
   if (!account_) return {};
   const account::AccountView& view = account_->account().view();
   if (view.phase != account::AccountView::Phase::error) return {};
-  return accountErrorText(view.failure, view.error, account_->hosts().siteDomain, russian());
+  return accountErrorText(view.failure, view.error, account_->hosts().siteDomain, l());
 }
 
 QVariantMap SignInController::texts() const {
-  QVariantMap texts = signInTexts(choices_, russian());
-  texts[QStringLiteral("storageNote")] =
-      secrets::storageHealth().unavailable() ? notRememberedNote(russian()) : QString();
+  QVariantMap texts = signInTexts(choices_, l());
+  texts[QStringLiteral("storageNote")] = secrets::storageHealth().unavailable() ? notRememberedNote(l()) : QString();
   return texts;
 }
 
@@ -79,6 +78,10 @@ void SignInController::togglePasswordHidden() {
   emit changed();
 }
 
+const l10n::L& SignInController::l() const {
+  return account_ != nullptr ? account_->l() : l10n::L::of(l10n::Language::english);
+}
+
 void SignInController::setLocalError(std::optional<QString> error) {
   localError_ = std::move(error);
   emit changed();
@@ -86,10 +89,10 @@ void SignInController::setLocalError(std::optional<QString> error) {
 
 void SignInController::submit() {
   if (!account_) return;
-  if (auto refusal = legalRefusal(choices_, russian())) return setLocalError(std::move(refusal));
+  if (auto refusal = legalRefusal(choices_, l())) return setLocalError(std::move(refusal));
   if (busy()) return;
   notice_.clear();
-  setLocalError(fieldRefusal(choices_, {email_, password_, name_, link_, inviteCode_}, account_->hosts(), russian()));
+  setLocalError(fieldRefusal(choices_, {email_, password_, name_, link_, inviteCode_}, account_->hosts(), l()));
   if (localError_) return;
   run(account::AccountController::newToken());
 }
@@ -100,7 +103,6 @@ QCoro::Task<> SignInController::run(std::shared_ptr<CancelToken> token) {
   const QPointer<SignInController> self(this);
   const QPointer<AccountScreenController> screen(account_);
   account::AccountController& account = account_->account();
-  const bool ru = russian();
   std::optional<bool> referralApplied;
   const bool invited = choices_.inviteShown && !inviteCode_.trimmed().isEmpty();
   try {
@@ -124,16 +126,12 @@ QCoro::Task<> SignInController::run(std::shared_ptr<CancelToken> token) {
     // account's own failures arrive as its error state.
     if (self && screen) {
       setLocalError(accountErrorText(std::current_exception(), QString::fromUtf8(failure.what()),
-                                     screen->hosts().siteDomain, ru));
+                                     screen->hosts().siteDomain, screen->l()));
     }
   }
   if (!self || !screen) co_return;
   if (invited && referralApplied == false) {
-    notice_ = words(ru,
-                    "Invite code not found. The account was created, but no bonus was granted — check the code with "
-                    "whoever invited you.",
-                    "Код приглашения не найден. Аккаунт создан, но бонус не начислен — проверьте код у того, кто вас "
-                    "пригласил.");
+    notice_ = screen->l().text(Text::inviteCodeNotFound);
   }
   const account::AccountView& view = account.view();
   const bool inside = view.phase == account::AccountView::Phase::data && (view.data.user || view.data.subscriptionLink);

@@ -82,7 +82,7 @@ class SignInController : public QObject {
  private:
   QCoro::Task<> run(std::shared_ptr<CancelToken> token);
   void setLocalError(std::optional<QString> error);
-  bool russian() const { return account_ != nullptr && account_->russian(); }
+  const l10n::L& l() const;
   void openSitePage(const char* path) const;
 
   QPointer<AccountScreenController> account_;

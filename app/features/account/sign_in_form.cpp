@@ -1,73 +1,62 @@
 #include "app/features/account/sign_in_form.h"
 
 #include "app/core/account/subscription_links.h"
-#include "app/core/l10n/words.h"
+#include "app/core/l10n/texts.h"
 
 namespace orvantis::account_screens {
 
-using l10n::words;
+using l10n::Text;
 
-QVariantMap signInTexts(const SignInChoices& c, bool ru) {
+QVariantMap signInTexts(const SignInChoices& c, const l10n::L& l) {
   QVariantMap t;
-  t[QStringLiteral("title")] = c.linkMode      ? words(ru, "Sign in with a link", "Вход по ссылке")
-                               : c.registering ? words(ru, "Sign up", "Регистрация")
-                                               : words(ru, "Sign in", "Вход");
-  t[QStringLiteral("back")] = words(ru, "Back", "Назад");
-  t[QStringLiteral("signInTab")] = words(ru, "Sign in", "Вход");
-  t[QStringLiteral("registerTab")] = words(ru, "Sign up", "Регистрация");
-  t[QStringLiteral("intro")] =
-      c.linkMode ? words(ru,
-                         "Get the link from the bot. You do not need the whole address — the code after the last "
-                         "slash is enough.",
-                         "Возьмите ссылку в боте. Вводить её целиком не нужно — хватит кода после последней косой "
-                         "черты.")
-                 : words(ru, "One account for the site, the bot and the apps. Payment happens on the site or in the bot.",
-                         "Один аккаунт на сайте, в боте и в приложениях. Оплата — на сайте или в боте.");
-  t[QStringLiteral("link")] = words(ru, "Subscription link or code", "Ссылка или код подписки");
+  t[QStringLiteral("title")] = c.linkMode      ? l.text(Text::signInWithLinkTitle)
+                               : c.registering ? l.text(Text::signUp)
+                                               : l.text(Text::signInTitle);
+  t[QStringLiteral("back")] = l.text(Text::back);
+  t[QStringLiteral("signInTab")] = l.text(Text::signInTitle);
+  t[QStringLiteral("registerTab")] = l.text(Text::signUp);
+  t[QStringLiteral("intro")] = c.linkMode ? l.text(Text::linkIntro) : l.text(Text::accountIntro);
+  t[QStringLiteral("link")] = l.text(Text::subscriptionLinkField);
   t[QStringLiteral("linkHint")] = QStringLiteral("k7Qm2kR9xWpL4vTz");
-  t[QStringLiteral("name")] = words(ru, "Name", "Имя");
-  t[QStringLiteral("nameHint")] = words(ru, "What should we call you", "Как к вам обращаться");
-  t[QStringLiteral("invited")] = words(ru, "I was invited", "Меня пригласили");
-  t[QStringLiteral("invite")] = words(ru, "Invite code", "Код приглашения");
-  t[QStringLiteral("inviteHint")] = words(ru, "if someone invited you", "если вас пригласили");
+  t[QStringLiteral("name")] = l.text(Text::nameField);
+  t[QStringLiteral("nameHint")] = l.text(Text::nameHint);
+  t[QStringLiteral("invited")] = l.text(Text::iWasInvited);
+  t[QStringLiteral("invite")] = l.text(Text::inviteCodeField);
+  t[QStringLiteral("inviteHint")] = l.text(Text::inviteCodeHint);
   t[QStringLiteral("email")] = QStringLiteral("E-mail");
   t[QStringLiteral("emailHint")] = QStringLiteral("name@example.com");
-  t[QStringLiteral("password")] = words(ru, "Password", "Пароль");
+  t[QStringLiteral("password")] = l.text(Text::passwordField);
   t[QStringLiteral("passwordHint")] = QStringLiteral("••••••••");
-  t[QStringLiteral("passwordToggle")] = c.passwordHidden ? words(ru, "Show password", "Показать пароль")
-                                                         : words(ru, "Hide password", "Скрыть пароль");
-  t[QStringLiteral("terms")] = words(ru, "I accept the service terms", "Принимаю условия сервиса");
-  t[QStringLiteral("privacy")] = words(ru, "I have read the privacy policy", "Ознакомился с политикой обработки данных");
-  t[QStringLiteral("termsLink")] = words(ru, "Service terms", "Условия сервиса");
-  t[QStringLiteral("privacyLink")] = words(ru, "Privacy policy", "Политика обработки данных");
-  t[QStringLiteral("submit")] = c.linkMode      ? words(ru, "Connect", "Подключить")
-                                : c.registering ? words(ru, "Create account", "Создать аккаунт")
-                                                : words(ru, "Sign in", "Войти");
-  t[QStringLiteral("forgot")] = words(ru, "Forgot your password?", "Забыли пароль?");
-  t[QStringLiteral("modeLink")] = c.linkMode ? words(ru, "Sign in with an account", "Войти в аккаунт")
-                                             : words(ru, "I already have a subscription link", "Уже есть ссылка подписки");
-  t[QStringLiteral("webAccount")] = words(ru, "Web account", "Личный кабинет");
+  t[QStringLiteral("passwordToggle")] = c.passwordHidden ? l.text(Text::showPassword) : l.text(Text::hidePassword);
+  t[QStringLiteral("terms")] = l.text(Text::acceptTerms);
+  t[QStringLiteral("privacy")] = l.text(Text::acknowledgePrivacy);
+  t[QStringLiteral("termsLink")] = l.text(Text::serviceTerms);
+  t[QStringLiteral("privacyLink")] = l.text(Text::privacyPolicy);
+  t[QStringLiteral("submit")] = c.linkMode      ? l.text(Text::connect)
+                                : c.registering ? l.text(Text::createAccount)
+                                                : l.text(Text::signIn);
+  t[QStringLiteral("forgot")] = l.text(Text::forgotYourPassword);
+  t[QStringLiteral("modeLink")] = c.linkMode ? l.text(Text::signInWithAccount) : l.text(Text::haveSubscriptionLink);
+  t[QStringLiteral("webAccount")] = l.text(Text::webAccount);
   return t;
 }
 
-std::optional<QString> legalRefusal(const SignInChoices& c, bool ru) {
+std::optional<QString> legalRefusal(const SignInChoices& c, const l10n::L& l) {
   if (!c.registering || c.linkMode || (c.termsAccepted && c.privacyAcknowledged)) return std::nullopt;
-  return words(ru, "Accept the service terms and acknowledge the privacy policy.",
-               "Примите условия сервиса и ознакомьтесь с политикой обработки данных.");
+  return l.text(Text::acceptTermsFirst);
 }
 
 std::optional<QString> fieldRefusal(const SignInChoices& c, const SignInFields& f, const ServiceHosts& hosts,
-                                    bool ru) {
+                                    const l10n::L& l) {
   if (c.linkMode) {
     if (account::normalizeSubscriptionInput(f.link, hosts)) return std::nullopt;
-    return words(ru, "That link returned no servers. Check the code.",
-                 "По этой ссылке не пришло ни одного сервера. Проверьте код.");
+    return l.text(Text::linkReturnedNoServers);
   }
   const QString email = f.email.trimmed();
   if (!email.contains(QLatin1Char('@')) || !email.contains(QLatin1Char('.'))) {
-    return words(ru, "Enter a valid e-mail", "Введите корректный e-mail");
+    return l.text(Text::enterValidEmail);
   }
-  if (f.password.size() < 8) return words(ru, "Password must be at least 8 characters", "Пароль — от 8 символов");
+  if (f.password.size() < 8) return l.text(Text::passwordTooShort);
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/core/foundation/service_hosts.h"
+#include "app/core/l10n/texts.h"
 
 namespace orvantis::account_screens {
 
@@ -28,13 +29,13 @@ struct SignInFields {
 };
 
 // Every label of the form as it stands, by name ("title", "submit", ...).
-QVariantMap signInTexts(const SignInChoices& choices, bool russian);
+QVariantMap signInTexts(const SignInChoices& choices, const l10n::L& l);
 
 // The text that refuses a registration without both boxes ticked; none otherwise.
-std::optional<QString> legalRefusal(const SignInChoices& choices, bool russian);
+std::optional<QString> legalRefusal(const SignInChoices& choices, const l10n::L& l);
 
 // The text that refuses the fields as typed; none when they may be sent.
-std::optional<QString> fieldRefusal(const SignInChoices& choices, const SignInFields& fields,
-                                    const ServiceHosts& hosts, bool russian);
+std::optional<QString> fieldRefusal(const SignInChoices& choices, const SignInFields& fields, const ServiceHosts& hosts,
+                                    const l10n::L& l);
 
 }  // namespace orvantis::account_screens

@@ -12,7 +12,7 @@ HomeController::HomeController(vpn::VpnController& vpn, const l10n::LocaleContro
 }
 
 void HomeController::refresh() {
-  texts_ = homeTexts(vpn_.snapshot(), vpn_.canCancelConnection(), locale_.russian());
+  texts_ = homeTexts(vpn_.snapshot(), vpn_.canCancelConnection(), locale_.texts());
   emit changed();
 }
 
@@ -23,9 +23,8 @@ QString HomeController::serverLabel() const {
       if (group.contains(link)) return group.name();
     }
   }
-  if (!vpn_.profiles().empty())
-    return locale_.russian() ? QStringLiteral("Выберите сервер") : QStringLiteral("Choose a server");
-  return locale_.russian() ? QStringLiteral("Серверов пока нет") : QStringLiteral("No servers yet");
+  if (!vpn_.profiles().empty()) return locale_.texts().text(l10n::Text::chooseServer);
+  return locale_.texts().text(l10n::Text::noServersYet);
 }
 
 QString HomeController::serverRowTarget() const {

@@ -1,81 +1,72 @@
 #include "app/features/home/home_texts.h"
 
 #include "app/core/l10n/byte_counts.h"
-#include "app/core/l10n/words.h"
+#include "app/core/l10n/texts.h"
 #include "app/features/home/vpn_error_text.h"
 
 namespace orvantis::home {
 
 using l10n::byteCount;
-using l10n::words;
+using l10n::Text;
 
 QString connectedTime(std::int64_t seconds) {
   const auto two = [](std::int64_t n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
   return two(seconds / 3600) + ':' + two(seconds / 60 % 60) + ':' + two(seconds % 60);
 }
 
-HomeTexts homeTexts(const vpn::VpnSnapshot& s, bool canCancel, bool russian) {
+HomeTexts homeTexts(const vpn::VpnSnapshot& s, bool canCancel, const l10n::L& l) {
   using vpn::VpnError;
   using vpn::VpnState;
   HomeTexts t;
   const bool stopFailed = s.error == VpnError::stopFailed;
 
   if (stopFailed) {
-    t.headline = words(russian, "Disconnection unconfirmed", "Отключение не подтверждено");
+    t.headline = l.text(Text::disconnectionUnconfirmed);
   } else if (s.stopPending) {
-    t.headline = words(russian, "Disconnecting…", "Отключаем…");
+    t.headline = l.text(Text::disconnecting);
   } else if (s.state == VpnState::on) {
-    t.headline = s.trafficStalled ? words(russian, "No data flowing", "Данные не идут")
-                                  : words(russian, "Connected", "Подключено");
+    t.headline = s.trafficStalled ? l.text(Text::noDataFlowing) : l.text(Text::connected);
     t.headlineIsError = s.trafficStalled;
   } else if (s.state == VpnState::connecting) {
-    t.headline = s.recovering      ? words(russian, "Restoring connection…", "Восстанавливаем соединение…")
-                 : s.autoSelecting ? words(russian, "Looking for the best node…", "Ищем лучший узел…")
-                                   : words(russian, "Connecting…", "Подключение…");
+    t.headline = s.recovering      ? l.text(Text::restoringConnection)
+                 : s.autoSelecting ? l.text(Text::lookingForBestNode)
+                                   : l.text(Text::connectingHeadline);
   } else {
-    t.headline = words(russian, "Not connected", "Не подключено");
+    t.headline = l.text(Text::notConnected);
   }
 
   if (stopFailed) {
-    t.subline = words(russian, "The VPN service has not confirmed it stopped",
-                     "Служба VPN ещё не подтвердила остановку");
+    t.subline = l.text(Text::stopNotConfirmed);
   } else if (s.state == VpnState::on && !s.trafficStalled) {
     t.subline = connectedTime(s.duration);
   } else if (s.trafficStalled) {
-    t.subline = words(russian, "The tunnel is open, but traffic has stopped",
-                     "Туннель открыт, но данные не проходят");
+    t.subline = l.text(Text::trafficStopped);
   } else if (s.stopPending) {
-    t.subline = words(russian, "Waiting for the VPN service to stop", "Ждём остановки VPN-службы");
+    t.subline = l.text(Text::waitingForStop);
   } else if (s.state == VpnState::connecting) {
-    t.subline = s.recovering ? words(russian, "Restoring access", "Восстанавливаем доступ")
-                             : words(russian, "Checking an available route", "Проверяем доступный маршрут");
+    t.subline = s.recovering ? l.text(Text::restoringAccess) : l.text(Text::checkingRoute);
   } else {
-    t.subline = words(russian, "Your access starts here", "Ваш доступ начинается здесь");
+    t.subline = l.text(Text::accessStartsHere);
   }
 
   if (s.state == VpnState::on) {
-    t.traffic = QStringLiteral("↑ ") + byteCount(s.upload, russian) + QStringLiteral("     ↓ ") +
-                byteCount(s.download, russian);
+    t.traffic = QStringLiteral("↑ ") + byteCount(s.upload, l) + QStringLiteral("     ↓ ") + byteCount(s.download, l);
   }
-  if (s.error) t.error = vpnErrorText(*s.error, s.errorDetail, russian);
+  if (s.error) t.error = vpnErrorText(*s.error, s.errorDetail, l);
   if (s.proxyFallback) {
-    t.notice = words(russian,
-                    "Full tunnel is not available in this version, so Orvantis connects in proxy mode: apps that "
-                    "use the system proxy go through the VPN.",
-                    "Полный туннель в этой версии недоступен, поэтому Orvantis подключается в режиме прокси: через "
-                    "VPN идут приложения, которые используют системный прокси.");
+    t.notice = l.text(Text::proxyFallbackNotice);
   }
 
   if (stopFailed) {
-    t.buttonLabel = words(russian, "Retry disconnect", "Повторить отключение");
+    t.buttonLabel = l.text(Text::retryDisconnect);
   } else if (s.stopPending) {
-    t.buttonLabel = words(russian, "Disconnecting…", "Отключаем…");
+    t.buttonLabel = l.text(Text::disconnecting);
   } else if (s.state == VpnState::connecting) {
-    t.buttonLabel = canCancel ? words(russian, "Cancel", "Отменить") : words(russian, "Connecting…", "Подключаем…");
+    t.buttonLabel = canCancel ? l.text(Text::cancel) : l.text(Text::connectingButton);
   } else if (s.state == VpnState::on) {
-    t.buttonLabel = words(russian, "Disconnect", "Отключить");
+    t.buttonLabel = l.text(Text::disconnect);
   } else {
-    t.buttonLabel = words(russian, "Connect", "Подключить");
+    t.buttonLabel = l.text(Text::connect);
   }
   t.busy = s.state == VpnState::connecting && !stopFailed;
   t.buttonEnabled = !(s.state == VpnState::connecting && !canCancel);

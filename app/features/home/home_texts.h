@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/core/l10n/texts.h"
 #include "app/core/vpn/vpn_snapshot.h"
 
 namespace orvantis::home {
@@ -22,7 +23,7 @@ struct HomeTexts {
   bool busy = false;           // a spinner instead of the power mark
 };
 
-HomeTexts homeTexts(const vpn::VpnSnapshot& snapshot, bool canCancel, bool russian);
+HomeTexts homeTexts(const vpn::VpnSnapshot& snapshot, bool canCancel, const l10n::L& l);
 QString connectedTime(std::int64_t seconds);
 
 }  // namespace orvantis::home

@@ -2,11 +2,13 @@
 
 #include <QVariantMap>
 
-#include "app/core/l10n/words.h"
+#include "app/core/l10n/texts.h"
 #include "app/core/service_status/status_controller.h"
 #include "app/core/vpn/vpn_controller.h"
 
 namespace orvantis::home {
+
+using l10n::Text;
 
 ServiceStatusView::ServiceStatusView(service_status::StatusController& status, vpn::VpnController& vpn,
                                      const l10n::LocaleController& locale, QObject* parent)
@@ -22,8 +24,8 @@ void ServiceStatusView::update() {
   // The route in use looks broken, whatever the service says.
   const bool highlight =
       snapshot.error == vpn::VpnError::serverSilent || snapshot.trafficStalled || snapshot.recovering;
-  card_ = statusCardTexts(status_.status(), highlight, locale_.russian());
-  page_ = statusPageTexts(status_.status(), QDateTime::currentDateTime(), locale_.russian());
+  card_ = statusCardTexts(status_.status(), highlight, locale_.texts());
+  page_ = statusPageTexts(status_.status(), QDateTime::currentDateTime(), locale_.texts());
   emit changed();
 }
 
@@ -50,7 +52,7 @@ QVariantList ServiceStatusView::pageRows() const {
   return rows;
 }
 
-QString ServiceStatusView::back() const { return l10n::words(locale_.russian(), "Back", "Назад"); }
+QString ServiceStatusView::back() const { return locale_.texts().text(Text::back); }
 
 void ServiceStatusView::refresh() { status_.refresh(); }
 

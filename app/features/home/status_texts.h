@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/l10n/texts.h"
 #include "app/core/service_status/service_status.h"
 
 namespace orvantis::home {
@@ -24,10 +25,10 @@ struct StatusCardTexts {
 
 // `highlight`: the selected route looks broken although the service may be up.
 StatusCardTexts statusCardTexts(const std::optional<service_status::ServiceStatus>& status, bool highlight,
-                                bool russian);
+                                const l10n::L& l);
 
 // "2 h" when over 59 minutes, else the minutes, at least 1 ("1 min").
-QString durationText(qint64 seconds, bool russian);
+QString durationText(qint64 seconds, const l10n::L& l);
 
 struct StatusRow {
   QString name;
@@ -44,6 +45,6 @@ struct StatusPageTexts {
 };
 
 StatusPageTexts statusPageTexts(const std::optional<service_status::ServiceStatus>& status, const QDateTime& now,
-                                bool russian);
+                                const l10n::L& l);
 
 }  // namespace orvantis::home

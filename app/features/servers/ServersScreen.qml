@@ -35,14 +35,14 @@ Item {
         RoundButton {
             objectName: "serversBack"
             text: "‹"
-            ToolTip.text: screen.servers.texts.back
+            ToolTip.text: L.back
             onClicked: screen.back()
         }
         Label {
             objectName: "serversTitle"
             textFormat: Text.PlainText
             Layout.fillWidth: true
-            text: screen.servers.texts.title
+            text: L.serversTitle
             font.family: "CormorantGaramond"
             font.pixelSize: Theme.headerSize
         }
@@ -56,7 +56,7 @@ Item {
         width: Math.min(parent.width - 48, 360)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: screen.servers.texts.empty + "\n" + screen.servers.texts.emptyHint
+        text: L.serversEmpty + "\n" + L.serversEmptyHint
     }
 
     ScrollView {
@@ -75,10 +75,10 @@ Item {
 
             Repeater {
                 model: [
-                    { name: "autoServerSwitch", text: screen.servers.texts.autoServer,
-                      hint: screen.servers.texts.autoServerHint, on: screen.servers.autoServer },
-                    { name: "autoReconnectSwitch", text: screen.servers.texts.autoReconnect,
-                      hint: screen.servers.texts.autoReconnectHint, on: screen.servers.autoReconnect }
+                    { name: "autoServerSwitch", text: L.pickNodeForMe,
+                      hint: L.pickNodeForMeHint, on: screen.servers.autoServer },
+                    { name: "autoReconnectSwitch", text: L.switchOnDropout,
+                      hint: L.switchOnDropoutHint, on: screen.servers.autoReconnect }
                 ]
                 ColumnLayout {
                     required property var modelData
@@ -181,7 +181,7 @@ Item {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                text: screen.servers.texts.note
+                text: L.desktopNodesNote
                 wrapMode: Text.Wrap
                 color: Theme.textSoft
             }

@@ -4,11 +4,12 @@
 #include <QString>
 
 #include "app/core/catalogue/server_option.h"
+#include "app/core/l10n/texts.h"
 
 namespace orvantis::servers {
 
 // "VLESS — main", "Hysteria2 — fast", "VLESS — legacy port", "VLESS — via
 // central entry", or the bare protocol (with " — legacy port" when it is one).
-QString serverOptionLabel(const catalogue::ServerOption& option, bool russian);
+QString serverOptionLabel(const catalogue::ServerOption& option, const l10n::L& l);
 
 }  // namespace orvantis::servers

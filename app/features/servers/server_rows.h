@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/catalogue/server_option.h"
+#include "app/core/l10n/texts.h"
 
 namespace orvantis::servers {
 
@@ -25,6 +26,6 @@ struct GroupRow {
 };
 
 std::vector<GroupRow> serverRows(const std::vector<catalogue::ServerGroup>& groups,
-                                 const std::optional<QString>& selectedLink, bool russian);
+                                 const std::optional<QString>& selectedLink, const l10n::L& l);
 
 }  // namespace orvantis::servers

@@ -26,7 +26,6 @@ class ServersController : public QObject {
   QML_UNCREATABLE("Provided by the program")
   // Each group: name, subtitle, holdsSelected, servers (each: id, label, selected).
   Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
-  Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
   // "Pick a node for me" and "Switch on a dropout".
   Q_PROPERTY(bool autoServer READ autoServer NOTIFY changed)
   Q_PROPERTY(bool autoReconnect READ autoReconnect NOTIFY changed)
@@ -36,7 +35,6 @@ class ServersController : public QObject {
                     const l10n::LocaleController& locale, QObject* parent = nullptr);
 
   QVariantList groups() const { return groups_; }
-  QVariantMap texts() const;
   bool autoServer() const;
   bool autoReconnect() const;
 

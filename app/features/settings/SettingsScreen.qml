@@ -19,7 +19,6 @@ Item {
     objectName: "settingsScreen"
     required property SettingsController settings
     required property UpdateBannerController update
-    readonly property var texts: settings.texts
     signal back()
 
     Rectangle {
@@ -66,14 +65,14 @@ Item {
         RoundButton {
             objectName: "settingsBack"
             text: "‹"
-            ToolTip.text: screen.texts.back
+            ToolTip.text: L.back
             onClicked: screen.back()
         }
         Label {
             objectName: "settingsHeader"
             textFormat: Text.PlainText
             Layout.fillWidth: true
-            text: screen.texts.header
+            text: L.settings
             font.family: "CormorantGaramond"
             font.pixelSize: Theme.headerSize
         }
@@ -93,34 +92,34 @@ Item {
 
             Label {
                 textFormat: Text.PlainText
-                text: screen.texts.interfaceHeading
+                text: L.interfaceHeading
                 font.pixelSize: Theme.sectionSize
             }
             Label {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
-                text: screen.texts.interfaceSubtitle
+                text: L.interfaceSubtitle
                 wrapMode: Text.Wrap
                 color: Theme.textSoft
             }
             Choices {
                 Layout.topMargin: 8
-                title: screen.texts.languageTitle
-                choices: screen.texts.languages
+                title: L.language
+                choices: [L.matchSystem, L.languageRussian, L.languageEnglish]
                 chosen: screen.settings.language
                 namePrefix: "languageChoice_"
                 onPicked: (index) => screen.settings.chooseLanguage(index)
             }
             Choices {
-                title: screen.texts.modeTitle
-                choices: screen.texts.modes
+                title: L.appearanceTitle
+                choices: [L.matchSystem, L.light, L.dark]
                 chosen: screen.settings.mode
                 namePrefix: "modeChoice_"
                 onPicked: (index) => screen.settings.chooseMode(index)
             }
             Choices {
-                title: screen.texts.textSizeTitle
-                choices: screen.texts.sizes
+                title: L.textSize
+                choices: [L.textSizeSystem, L.larger, L.largest]
                 chosen: screen.settings.textSize
                 namePrefix: "textSizeChoice_"
                 onPicked: (index) => screen.settings.chooseTextSize(index)
@@ -134,13 +133,13 @@ Item {
                         spacing: 2
                         Label {
                             textFormat: Text.PlainText
-                            text: screen.texts.calmTitle
+                            text: L.minimalistMode
                             font.bold: true
                         }
                         Label {
                             textFormat: Text.PlainText
                             Layout.fillWidth: true
-                            text: screen.texts.calmText
+                            text: L.minimalistModeDetail
                             wrapMode: Text.Wrap
                             color: Theme.textSoft
                         }
@@ -154,8 +153,8 @@ Item {
             }
             Choices {
                 visible: screen.settings.calm
-                title: screen.texts.accentTitle
-                choices: screen.texts.accents
+                title: L.palette
+                choices: [L.olive, L.coolGray, L.sand, L.mutedRose]
                 chosen: screen.settings.accent
                 namePrefix: "accentChoice_"
                 onPicked: (index) => screen.settings.chooseAccent(index)
@@ -164,13 +163,13 @@ Item {
             Label {
                 Layout.topMargin: 16
                 textFormat: Text.PlainText
-                text: screen.texts.helpHeading
+                text: L.helpHeading
                 font.pixelSize: Theme.sectionSize
             }
             Label {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
-                text: screen.texts.helpSubtitle
+                text: L.helpSubtitle
                 wrapMode: Text.Wrap
                 color: Theme.textSoft
             }

@@ -1,9 +1,5 @@
 #include "app/features/settings/settings_controller.h"
 
-#include <QStringList>
-
-#include "app/core/l10n/words.h"
-
 namespace orvantis::settings_screen {
 namespace {
 
@@ -18,35 +14,6 @@ SettingsController::SettingsController(appearance::AppearanceController& appeara
     : QObject(parent), appearance_(appearance), locale_(locale) {
   connect(&locale_, &l10n::LocaleController::changed, this, &SettingsController::changed);
   connect(&appearance_, &appearance::AppearanceController::changed, this, &SettingsController::changed);
-}
-
-QVariantMap SettingsController::texts() const {
-  const auto words = [this](const char* english, const char* russian) {
-    return l10n::words(locale_.russian(), english, russian);
-  };
-  return {{QStringLiteral("header"), words("Settings", "Настройки")},
-          {QStringLiteral("back"), words("Back", "Назад")},
-          {QStringLiteral("interfaceHeading"), words("Make it yours", "Под себя")},
-          {QStringLiteral("interfaceSubtitle"),
-           words("Appearance and helping the app improve", "Оформление и участие в развитии приложения")},
-          {QStringLiteral("languageTitle"), words("Language", "Язык")},
-          {QStringLiteral("languages"),
-           QStringList{words("Match system", "Как в системе"), QStringLiteral("Русский"), QStringLiteral("English")}},
-          {QStringLiteral("modeTitle"), words("Appearance", "Оформление")},
-          {QStringLiteral("modes"),
-           QStringList{words("Match system", "Как в системе"), words("Light", "Светлая"), words("Dark", "Тёмная")}},
-          {QStringLiteral("textSizeTitle"), words("Text size", "Размер текста")},
-          {QStringLiteral("sizes"),
-           QStringList{words("System", "Системный"), words("Larger", "Крупнее"), words("Largest", "Ещё крупнее")}},
-          {QStringLiteral("calmTitle"), words("Minimalist mode", "Минималистичный режим")},
-          {QStringLiteral("calmText"), words("Solid background, simple panels and less motion",
-                                             "Однотонный фон, простые панели и меньше движений")},
-          {QStringLiteral("accentTitle"), words("Palette", "Палитра")},
-          {QStringLiteral("accents"), QStringList{words("Olive", "Оливковая"), words("Cool gray", "Холодный серый"),
-                                                  words("Sand", "Песочная"), words("Muted rose", "Приглушённая роза")}},
-          {QStringLiteral("helpHeading"), words("When you need us", "Рядом, когда нужно")},
-          {QStringLiteral("helpSubtitle"),
-           words("App checks and ways to get in touch", "Проверка приложения и связь с нами")}};
 }
 
 int SettingsController::language() const {

@@ -6,7 +6,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include "app/core/appearance/appearance_controller.h"
 #include "app/core/l10n/locale_controller.h"
@@ -17,8 +16,7 @@ class SettingsController : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Provided by the program")
-  Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
-  // Indexes into the choices of texts: languages, modes, sizes, accents.
+  // Indexes into the choices the screen shows: languages, modes, sizes, accents.
   Q_PROPERTY(int language READ language NOTIFY changed)
   Q_PROPERTY(int mode READ mode NOTIFY changed)
   Q_PROPERTY(int textSize READ textSize NOTIFY changed)
@@ -29,7 +27,6 @@ class SettingsController : public QObject {
   SettingsController(appearance::AppearanceController& appearance, l10n::LocaleController& locale,
                      QObject* parent = nullptr);
 
-  QVariantMap texts() const;
   int language() const;
   int mode() const;
   int textSize() const { return static_cast<int>(appearance_.interface().textSize); }

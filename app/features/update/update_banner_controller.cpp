@@ -1,9 +1,11 @@
 #include "app/features/update/update_banner_controller.h"
 
-#include "app/core/l10n/words.h"
+#include "app/core/l10n/texts.h"
 #include "app/core/updates/update_controller.h"
 
 namespace orvantis::update_screens {
+
+using l10n::Text;
 
 using updates::UpdateStage;
 
@@ -16,7 +18,7 @@ UpdateBannerController::UpdateBannerController(updates::UpdateController& update
 }
 
 void UpdateBannerController::refresh() {
-  texts_ = bannerTexts(updates_.snapshot(), locale_.russian());
+  texts_ = bannerTexts(updates_.snapshot(), locale_.texts());
   emit changed();
 }
 
@@ -24,10 +26,10 @@ bool UpdateBannerController::downloading() const { return updates_.snapshot().st
 
 double UpdateBannerController::progress() const { return updates_.snapshot().progress; }
 
-QString UpdateBannerController::rowTitle() const { return l10n::words(locale_.russian(), "Updates", "Обновления"); }
+QString UpdateBannerController::rowTitle() const { return locale_.texts().text(Text::updates); }
 
 QString UpdateBannerController::rowLine() const {
-  return updateRowLine(updates_.snapshot(), updates_.runningVersion(), locale_.russian());
+  return updateRowLine(updates_.snapshot(), updates_.runningVersion(), locale_.texts());
 }
 
 bool UpdateBannerController::rowEnabled() const {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/core/l10n/words.h"
+#include "app/core/l10n/texts.h"
 
 namespace orvantis::update_screens {
 namespace {
 
-using l10n::words;
+using l10n::Text;
 using updates::UpdateFailure;
 using updates::UpdateStage;
 
@@ -15,49 +15,44 @@ QString percent(double progress) { return QString::number(std::lround(progress *
 
 }  // namespace
 
-QString failureText(std::optional<UpdateFailure> failure, bool russian) {
-  if (!failure) return words(russian, "Could not update", "Не удалось обновиться");
+QString failureText(std::optional<UpdateFailure> failure, const l10n::L& l) {
+  if (!failure) return l.text(Text::couldNotUpdate);
   switch (*failure) {
     case UpdateFailure::checksum:
-      return words(russian, "The downloaded file did not match the expected one. Update cancelled.",
-                   "Скачанный файл не совпал с ожидаемым. Обновление отменено.");
+      return l.text(Text::updateFileMismatch);
     case UpdateFailure::generic:
-      return words(russian, "Could not update automatically. Please download the new version from the site.",
-                   "Не удалось обновиться автоматически. Скачайте новую версию с сайта.");
+      return l.text(Text::updateManually);
     case UpdateFailure::untrusted:
-      return words(russian,
-                   "The update could not be verified: the signature did not match. Do not install — contact support",
-                   "Обновление не подтвердилось: подпись не сошлась. Ставить нельзя — обратитесь в поддержку");
+      return l.text(Text::updateUntrusted);
   }
-  return words(russian, "Could not update", "Не удалось обновиться");
+  return l.text(Text::couldNotUpdate);
 }
 
-UpdateBannerTexts bannerTexts(const updates::UpdateSnapshot& snapshot, bool russian) {
+UpdateBannerTexts bannerTexts(const updates::UpdateSnapshot& snapshot, const l10n::L& l) {
   UpdateBannerTexts texts;
   if (!snapshot.hasUpdate()) return texts;
   const updates::UpdateInfo& entry = *snapshot.entry;
   texts.visible = true;
-  texts.title = words(russian, "Version ", "Версия ") + entry.version;
+  texts.title = l.text(Text::versionPrefix) + entry.version;
   texts.notes = entry.notes.value_or(QString());
   switch (snapshot.stage) {
     case UpdateStage::downloading:
       texts.progressKnown = snapshot.progress > 0;
-      texts.progress = texts.progressKnown ? words(russian, "Downloading ", "Загрузка ") + percent(snapshot.progress)
-                                           : words(russian, "Downloading…", "Загрузка…");
-      texts.cancel = words(russian, "Cancel", "Отменить");
+      texts.progress = texts.progressKnown ? l.text(Text::downloadingPercentPrefix) + percent(snapshot.progress)
+                                           : l.text(Text::downloading);
+      texts.cancel = l.text(Text::cancel);
       break;
     case UpdateStage::ready:
-      texts.progress = words(russian, "Starting the installer…", "Запускаем установку…");
+      texts.progress = l.text(Text::startingTheInstaller);
       texts.progressKnown = true;
       break;
     case UpdateStage::failed:
-      texts.failure = failureText(snapshot.failure, russian);
-      if (snapshot.failure != UpdateFailure::untrusted)
-        texts.openSite = words(russian, "Open the site", "Открыть сайт");
+      texts.failure = failureText(snapshot.failure, l);
+      if (snapshot.failure != UpdateFailure::untrusted) texts.openSite = l.text(Text::openSite);
       break;
     default:
-      texts.mainAction = words(russian, "Update", "Обновить");
-      if (!entry.mandatory) texts.notNow = words(russian, "Not now", "Не сейчас");
+      texts.mainAction = l.text(Text::update);
+      if (!entry.mandatory) texts.notNow = l.text(Text::notNow);
       break;
   }
   texts.closable =
@@ -65,26 +60,24 @@ UpdateBannerTexts bannerTexts(const updates::UpdateSnapshot& snapshot, bool russ
   return texts;
 }
 
-QString updateRowLine(const updates::UpdateSnapshot& snapshot, const QString& runningVersion, bool russian) {
+QString updateRowLine(const updates::UpdateSnapshot& snapshot, const QString& runningVersion, const l10n::L& l) {
   switch (snapshot.stage) {
     case UpdateStage::idle:
-      if (runningVersion.isEmpty()) return words(russian, "check for updates", "проверить обновления");
-      return russian ? QStringLiteral("версия ") + runningVersion + QStringLiteral(" — последняя")
-                     : QStringLiteral("version ") + runningVersion + QStringLiteral(" — up to date");
+      if (runningVersion.isEmpty()) return l.text(Text::rowCheckForUpdates);
+      return l.text(Text::rowUpToDate).arg(runningVersion);
     case UpdateStage::checking:
-      return words(russian, "checking…", "проверяем…");
+      return l.text(Text::rowChecking);
     case UpdateStage::available: {
       const QString version = snapshot.entry ? snapshot.entry->version : QString();
-      return russian ? QStringLiteral("доступна версия ") + version
-                     : QStringLiteral("version ") + version + QStringLiteral(" is available");
+      return l.text(Text::rowAvailable).arg(version);
     }
     case UpdateStage::downloading:
-      return words(russian, "downloading ", "загрузка ") + percent(snapshot.progress);
+      return l.text(Text::rowDownloadingPrefix) + percent(snapshot.progress);
     case UpdateStage::ready:
-      return words(russian, "starting the installer", "установка запускается");
+      return l.text(Text::rowStartingInstaller);
     case UpdateStage::failed:
-      return snapshot.failure == UpdateFailure::untrusted ? failureText(UpdateFailure::untrusted, russian)
-                                                          : failureText(std::nullopt, russian);
+      return snapshot.failure == UpdateFailure::untrusted ? failureText(UpdateFailure::untrusted, l)
+                                                          : failureText(std::nullopt, l);
   }
   return {};
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "app/core/l10n/texts.h"
 #include "app/core/updates/update_snapshot.h"
 
 namespace orvantis::update_screens {
@@ -24,12 +25,12 @@ struct UpdateBannerTexts {
   bool closable = false;
 };
 
-UpdateBannerTexts bannerTexts(const updates::UpdateSnapshot& snapshot, bool russian);
+UpdateBannerTexts bannerTexts(const updates::UpdateSnapshot& snapshot, const l10n::L& l);
 
 // The failure's sentence; "Could not update" without a kind.
-QString failureText(std::optional<updates::UpdateFailure> failure, bool russian);
+QString failureText(std::optional<updates::UpdateFailure> failure, const l10n::L& l);
 
 // The update row's second line; `runningVersion` empty while unknown.
-QString updateRowLine(const updates::UpdateSnapshot& snapshot, const QString& runningVersion, bool russian);
+QString updateRowLine(const updates::UpdateSnapshot& snapshot, const QString& runningVersion, const l10n::L& l);
 
 }  // namespace orvantis::update_screens

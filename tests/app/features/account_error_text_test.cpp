@@ -7,6 +7,7 @@
 #include "app/core/api/api_error.h"
 #include "app/core/service_answers/answer_format_error.h"
 #include "app/features/account/account_error_text.h"
+#include "tests/support/languages.h"
 
 namespace orvantis::account_screens {
 namespace {
@@ -48,8 +49,8 @@ TEST(AccountErrorText, EachKindHasItsWords) {
   for (const Case& c : cases) {
     const QString domain = QStringLiteral("orvantis.test");
     const QString fallback = QStringLiteral("what the state said");
-    EXPECT_EQ(accountErrorText(c.failure, fallback, domain, false).toStdString(), c.english);
-    EXPECT_EQ(accountErrorText(c.failure, fallback, domain, true).toStdString(), c.russian);
+    EXPECT_EQ(accountErrorText(c.failure, fallback, domain, en).toStdString(), c.english);
+    EXPECT_EQ(accountErrorText(c.failure, fallback, domain, ru).toStdString(), c.russian);
   }
 }
 

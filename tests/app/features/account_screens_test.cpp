@@ -9,6 +9,7 @@
 
 #include "app/features/account/account_card.h"
 #include "app/features/account/sign_in_form.h"
+#include "tests/support/languages.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -29,7 +30,7 @@ class FieldRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(FieldRefusalTest, RefusesOnlyWhatCannotBeSent) {
   const RefusalCase& c = GetParam();
-  const std::optional<QString> refusal = fieldRefusal(c.choices, c.fields, kHosts, false);
+  const std::optional<QString> refusal = fieldRefusal(c.choices, c.fields, kHosts, en);
   if (c.refusal == nullptr) {
     EXPECT_FALSE(refusal.has_value()) << c.what << ": " << refusal->toStdString();
   } else {
@@ -72,13 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LegalRefusalTest, OnlyARegistrationWithoutBothBoxesIsRefused) {
   const QString refusal = QStringLiteral("Accept the service terms and acknowledge the privacy policy.");
-  EXPECT_EQ(legalRefusal({.registering = true}, false), refusal);
-  EXPECT_EQ(legalRefusal({.registering = true, .termsAccepted = true}, false), refusal);
-  EXPECT_EQ(legalRefusal({.registering = true, .privacyAcknowledged = true}, false), refusal);
-  EXPECT_FALSE(legalRefusal({.registering = true, .termsAccepted = true, .privacyAcknowledged = true}, false));
-  EXPECT_FALSE(legalRefusal({.registering = true, .linkMode = true}, false));
-  EXPECT_FALSE(legalRefusal({}, false));
-  EXPECT_EQ(legalRefusal({.registering = true}, true),
+  EXPECT_EQ(legalRefusal({.registering = true}, en), refusal);
+  EXPECT_EQ(legalRefusal({.registering = true, .termsAccepted = true}, en), refusal);
+  EXPECT_EQ(legalRefusal({.registering = true, .privacyAcknowledged = true}, en), refusal);
+  EXPECT_FALSE(legalRefusal({.registering = true, .termsAccepted = true, .privacyAcknowledged = true}, en));
+  EXPECT_FALSE(legalRefusal({.registering = true, .linkMode = true}, en));
+  EXPECT_FALSE(legalRefusal({}, en));
+  EXPECT_EQ(legalRefusal({.registering = true}, ru),
             QStringLiteral("Примите условия сервиса и ознакомьтесь с политикой обработки данных."));
 }
 
@@ -100,14 +101,14 @@ TEST(SignInTextsTest, TitleButtonAndModeLinkFollowTheForm) {
       {{.linkMode = true}, true, "Вход по ссылке", "Подключить", "Войти в аккаунт"},
   };
   for (const Case& c : cases) {
-    const QVariantMap texts = signInTexts(c.choices, c.russian);
+    const QVariantMap texts = signInTexts(c.choices, textsIn(c.russian));
     EXPECT_EQ(texts.value(QStringLiteral("title")).toString(), QString::fromUtf8(c.title));
     EXPECT_EQ(texts.value(QStringLiteral("submit")).toString(), QString::fromUtf8(c.submit));
     EXPECT_EQ(texts.value(QStringLiteral("modeLink")).toString(), QString::fromUtf8(c.modeLink));
   }
-  EXPECT_EQ(signInTexts({.passwordHidden = true}, false).value(QStringLiteral("passwordToggle")),
+  EXPECT_EQ(signInTexts({.passwordHidden = true}, en).value(QStringLiteral("passwordToggle")),
             QStringLiteral("Show password"));
-  EXPECT_EQ(signInTexts({.passwordHidden = false}, true).value(QStringLiteral("passwordToggle")),
+  EXPECT_EQ(signInTexts({.passwordHidden = false}, ru).value(QStringLiteral("passwordToggle")),
             QStringLiteral("Скрыть пароль"));
 }
 
@@ -167,19 +168,20 @@ TEST(AccountCardTest, CardFollowsTheAccountView) {
       {"signed in without a name", data({.user = user("")}), CardKind::signedIn, "Account", ""},
   };
   for (const Case& c : cases) {
-    const AccountCard card = accountCard(c.view, 3, QStringLiteral("example.test"), c.remembers, false);
+    const AccountCard card = accountCard(c.view, 3, QStringLiteral("example.test"), c.remembers, en);
     EXPECT_EQ(card.kind, c.kind) << c.what;
     EXPECT_EQ(card.title, QString::fromUtf8(c.title)) << c.what;
     EXPECT_EQ(card.status, QString::fromUtf8(c.status)) << c.what;
   }
-  EXPECT_EQ(accountCard(data(account::AccountState::unreachableState()), 0, QStringLiteral("example.test"), true, true).title,
-            QStringLiteral("Не удалось связаться с example.test"));
+  EXPECT_EQ(
+      accountCard(data(account::AccountState::unreachableState()), 0, QStringLiteral("example.test"), true, ru).title,
+      QStringLiteral("Не удалось связаться с example.test"));
 }
 
 TEST(AccountCardTest, ActiveSubscriptionShowsExpiryTrafficAndDevices) {
   const std::int64_t oneAndHalfGb = 1610612736;
-  const AccountCard card = accountCard(data({.user = user(), .subscription = subscription("active", 100, oneAndHalfGb)}),
-                                       0, {}, true, false);
+  const AccountCard card =
+      accountCard(data({.user = user(), .subscription = subscription("active", 100, oneAndHalfGb)}), 0, {}, true, en);
   EXPECT_EQ(card.contact, QStringLiteral("demo@orvantis.test"));
   EXPECT_EQ(card.subscriptionCaption, QStringLiteral("SUBSCRIPTION"));
   EXPECT_EQ(card.plan, QStringLiteral("Standard"));
@@ -197,8 +199,8 @@ TEST(AccountCardTest, ActiveSubscriptionShowsExpiryTrafficAndDevices) {
 TEST(AccountCardTest, ActiveSubscriptionWithoutADateShowsNoExpiry) {
   api::OrvantisSubscription open = subscription("ACTIVE", 100, 0);
   open.expireAt.reset();
-  EXPECT_EQ(accountCard(data({.user = user(), .subscription = open}), 0, {}, true, false).validity, QString());
-  EXPECT_EQ(accountCard(data({.user = user(), .subscription = open}), 0, {}, true, true).validity, QString());
+  EXPECT_EQ(accountCard(data({.user = user(), .subscription = open}), 0, {}, true, en).validity, QString());
+  EXPECT_EQ(accountCard(data({.user = user(), .subscription = open}), 0, {}, true, ru).validity, QString());
 }
 
 TEST(AccountCardTest, ExpiredUncappedSubscriptionInRussian) {
@@ -209,7 +211,7 @@ TEST(AccountCardTest, ExpiredUncappedSubscriptionInRussian) {
       .currentCount = 2,
       .maxCount = 4};
   state.subscriptionUnavailable = true;
-  const AccountCard card = accountCard(data(state), 0, {}, true, true);
+  const AccountCard card = accountCard(data(state), 0, {}, true, ru);
   EXPECT_EQ(card.validity, QStringLiteral("истекла · "));
   EXPECT_EQ(card.subscriptionCaption, QStringLiteral("ПОДПИСКА"));
   ASSERT_EQ(card.usage.size(), 2u);
@@ -226,7 +228,7 @@ TEST(AccountCardTest, ExpiredUncappedSubscriptionInRussian) {
 }
 
 TEST(AccountCardTest, WithoutSubscriptionOffersTheTrial) {
-  const AccountCard card = accountCard(data({.user = user()}), 0, {}, true, false);
+  const AccountCard card = accountCard(data({.user = user()}), 0, {}, true, en);
   EXPECT_EQ(card.plan, QStringLiteral("No subscription yet"));
   EXPECT_EQ(card.trialNote, QStringLiteral("Check trial availability and terms in your account on the website."));
   EXPECT_TRUE(card.validity.isEmpty());
@@ -245,11 +247,10 @@ TEST(AccountCardTest, MemberOfAnActiveGroupSeesTheSharedFigures) {
                         {"devices",
                          {{{"device_id", "gd1_owner"}, {"owner_user_id", 7}, {"can_remove", false}},
                           {{"device_id", "gd1_member"}, {"owner_user_id", 9}, {"can_remove", true}}}}};
-  const AccountCard card =
-      accountCard(data({.user = user(),
-                        .group = groups::GroupSubscriptionRead::fromResponses(group, devices),
-                        .groupPreviewStatus = account::GroupPreviewStatus::loaded}),
-                  0, {}, true, false);
+  const AccountCard card = accountCard(data({.user = user(),
+                                             .group = groups::GroupSubscriptionRead::fromResponses(group, devices),
+                                             .groupPreviewStatus = account::GroupPreviewStatus::loaded}),
+                                       0, {}, true, en);
   EXPECT_EQ(card.plan, QStringLiteral("Group access"));
   EXPECT_TRUE(card.trialNote.isEmpty());
   // Only an owner, or someone in no group, is sent to renew.

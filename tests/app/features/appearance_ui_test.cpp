@@ -41,7 +41,7 @@ class ProgramUiTest : public ::testing::Test {
 
   shell::ProgramSetup setupFor(bool systemRussian) const {
     shell::ProgramSetup setup = programSetupFor(*service_, folder_.path());
-    setup.russian = systemRussian;
+    setup.systemLanguage = systemRussian ? l10n::Language::russian : l10n::Language::english;
     return setup;
   }
 

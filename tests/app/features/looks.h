@@ -7,12 +7,16 @@
 #include <array>
 #include <string>
 
+#include "app/core/l10n/texts.h"
+
 namespace orvantis::testing {
 
 struct Look {
   const char* name;
   bool russian;
   bool dark;
+
+  l10n::Language language() const { return russian ? l10n::Language::russian : l10n::Language::english; }
 };
 
 inline constexpr std::array<Look, 4> kLooks{Look{"english-light", false, false}, Look{"english-dark", false, true},

@@ -57,7 +57,7 @@ QTemporaryDir* ScreensGalleryUiTest::folder_ = nullptr;
 
 TEST_P(ScreensGalleryUiTest, FirstScreens) {
   shell::ProgramSetup setup = programSetupFor(*service_, folder_->path());
-  setup.russian = GetParam().russian;
+  setup.systemLanguage = GetParam().language();
   shell::Program program(host_, setup);
   QQuickWindow* window = program.window();
   ASSERT_NE(window, nullptr);

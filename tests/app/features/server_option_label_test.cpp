@@ -4,6 +4,7 @@
 
 #include "app/features/servers/server_option_label.h"
 #include "tests/app/core/catalogue/catalogue_fixtures.h"
+#include "tests/support/languages.h"
 
 namespace orvantis::servers {
 namespace {
@@ -35,9 +36,9 @@ TEST(ServerOptionLabel, NamesTheRoleOfEachOption) {
   };
   for (const auto& c : cases) {
     const ServerOption option(QString::fromUtf16(c.protocol), entry("x", "vless://x"), c.variant);
-    EXPECT_EQ(serverOptionLabel(option, false), QString::fromUtf16(c.english))
+    EXPECT_EQ(serverOptionLabel(option, en), QString::fromUtf16(c.english))
         << QString::fromUtf16(c.protocol).toStdString() << " " << static_cast<int>(c.variant);
-    EXPECT_EQ(serverOptionLabel(option, true), QString::fromUtf16(c.russian))
+    EXPECT_EQ(serverOptionLabel(option, ru), QString::fromUtf16(c.russian))
         << QString::fromUtf16(c.protocol).toStdString() << " " << static_cast<int>(c.variant);
   }
 }

@@ -7,6 +7,7 @@
 #include "app/features/servers/server_rows.h"
 #include "app/main/shell_navigation.h"
 #include "app/main/shell_routes.h"
+#include "tests/support/languages.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -26,7 +27,7 @@ std::vector<catalogue::ServerGroup> twoPlaces() {
 }
 
 TEST(ServerRowsTest, TheGroupHoldingTheSelectionShowsItsLabel) {
-  const auto rows = servers::serverRows(twoPlaces(), QStringLiteral("vless://a2"), false);
+  const auto rows = servers::serverRows(twoPlaces(), QStringLiteral("vless://a2"), en);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].name, QStringLiteral("Amsterdam"));
   EXPECT_TRUE(rows[0].holdsSelected);
@@ -42,7 +43,7 @@ TEST(ServerRowsTest, TheGroupHoldingTheSelectionShowsItsLabel) {
 
 TEST(ServerRowsTest, WithoutASelectionEveryGroupCountsItsServers) {
   for (const std::optional<QString>& selected : {std::optional<QString>(), std::optional(QStringLiteral("gone://x"))}) {
-    const auto rows = servers::serverRows(twoPlaces(), selected, true);
+    const auto rows = servers::serverRows(twoPlaces(), selected, ru);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].subtitle, QStringLiteral("2 входа"));
     EXPECT_EQ(rows[0].servers[0].label, QStringLiteral("VLESS — основной"));

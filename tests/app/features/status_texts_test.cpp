@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/features/home/status_texts.h"
+#include "tests/support/languages.h"
 
 namespace orvantis::home {
 namespace {
@@ -22,9 +23,9 @@ Component down(const char* name, qint64 seconds, const char* english = nullptr) 
 TEST(StatusTextsTest, DurationsTurnIntoHoursAfterFiftyNineMinutes) {
   const std::pair<qint64, const char*> cases[] = {{0, "1 min"},     {30, "1 min"}, {119, "1 min"},
                                                   {3599, "59 min"}, {3600, "1 h"}, {7200, "2 h"}};
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(durationText(seconds, false), QString::fromLatin1(text));
-  EXPECT_EQ(durationText(7200, true), QStringLiteral("2 ч"));
-  EXPECT_EQ(durationText(60, true), QStringLiteral("1 мин"));
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(durationText(seconds, en), QString::fromLatin1(text));
+  EXPECT_EQ(durationText(7200, ru), QStringLiteral("2 ч"));
+  EXPECT_EQ(durationText(60, ru), QStringLiteral("1 мин"));
 }
 
 TEST(StatusTextsTest, TheCardTellsTheWorstThingFirst) {
@@ -53,29 +54,29 @@ TEST(StatusTextsTest, TheCardTellsTheWorstThingFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const StatusCardTexts texts = statusCardTexts(c.status, c.highlight, c.russian);
+    const StatusCardTexts texts = statusCardTexts(c.status, c.highlight, textsIn(c.russian));
     EXPECT_TRUE(texts.visible);
     EXPECT_EQ(texts.caption, c.russian ? QStringLiteral("Состояние") : QStringLiteral("Status"));
     EXPECT_EQ(texts.dot, c.dot);
     EXPECT_EQ(texts.title, c.title);
     EXPECT_EQ(texts.line, c.line);
   }
-  EXPECT_FALSE(statusCardTexts(std::nullopt, true, false).visible) << "nothing before the first fetch";
+  EXPECT_FALSE(statusCardTexts(std::nullopt, true, en).visible) << "nothing before the first fetch";
 }
 
 TEST(StatusTextsTest, TheScreenListsEveryComponentAndTheAgeOfTheFetch) {
   ServiceStatus status{Overall::partial, {up("API"), down("Узлы", 7200, "Nodes")}};
   const QDateTime now = QDateTime::currentDateTime();
   status.fetchedAt = now.addSecs(-5 * 60);
-  const StatusPageTexts english = statusPageTexts(status, now, false);
+  const StatusPageTexts english = statusPageTexts(status, now, en);
   ASSERT_EQ(english.rows.size(), 2u);
   EXPECT_EQ(english.rows[0].state, QStringLiteral("up"));
   EXPECT_EQ(english.rows[1].name, QStringLiteral("Nodes"));
   EXPECT_EQ(english.rows[1].state, QStringLiteral("not responding for 2 h"));
   EXPECT_EQ(english.updated, QStringLiteral("updated 5 min ago"));
   status.fetchedAt = now.addSecs(-2 * 3600);
-  EXPECT_EQ(statusPageTexts(status, now, true).updated, QStringLiteral("обновлено 2 ч назад"));
-  const StatusPageTexts none = statusPageTexts(std::nullopt, now, false);
+  EXPECT_EQ(statusPageTexts(status, now, ru).updated, QStringLiteral("обновлено 2 ч назад"));
+  const StatusPageTexts none = statusPageTexts(std::nullopt, now, en);
   EXPECT_TRUE(none.rows.empty());
   EXPECT_EQ(none.empty, QStringLiteral("No status yet. It will appear as soon as the app can fetch it."));
 }

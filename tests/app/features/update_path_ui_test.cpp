@@ -110,7 +110,7 @@ class UpdatePathUiTest : public ::testing::TestWithParam<Look> {
   shell::ProgramSetup setup() const {
     return {.preferencesFile = folder_->filePath(QStringLiteral("preferences.json")),
             .account = buildAccountSetup(folder_->path()),
-            .russian = GetParam().russian,
+            .systemLanguage = GetParam().language(),
             .packageManager = recordingPackageManager()};
   }
 

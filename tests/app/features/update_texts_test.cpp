@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/features/update/update_texts.h"
+#include "tests/support/languages.h"
 
 namespace orvantis::update_screens {
 namespace {
@@ -127,7 +128,7 @@ TEST(UpdateBannerTextsTest, EachStageShowsItsWordsAndActions) {
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.what);
-    const UpdateBannerTexts texts = bannerTexts(testCase.snapshot, testCase.russian);
+    const UpdateBannerTexts texts = bannerTexts(testCase.snapshot, textsIn(testCase.russian));
     EXPECT_TRUE(texts.visible);
     EXPECT_EQ(texts.title, testCase.title);
     EXPECT_EQ(texts.notes, QStringLiteral("Faster connects"));
@@ -142,9 +143,9 @@ TEST(UpdateBannerTextsTest, EachStageShowsItsWordsAndActions) {
 }
 
 TEST(UpdateBannerTextsTest, NothingShowsWithoutAnOffer) {
-  EXPECT_FALSE(bannerTexts({}, false).visible);
-  EXPECT_FALSE(bannerTexts({UpdateStage::checking}, false).visible);
-  EXPECT_FALSE(bannerTexts({UpdateStage::failed, std::nullopt, 0, UpdateFailure::untrusted}, false).visible);
+  EXPECT_FALSE(bannerTexts({}, en).visible);
+  EXPECT_FALSE(bannerTexts({UpdateStage::checking}, en).visible);
+  EXPECT_FALSE(bannerTexts({UpdateStage::failed, std::nullopt, 0, UpdateFailure::untrusted}, en).visible);
 }
 
 TEST(UpdateRowTextsTest, TheRowSaysWhereTheCheckStands) {
@@ -171,8 +172,8 @@ TEST(UpdateRowTextsTest, TheRowSaysWhereTheCheckStands) {
        "Обновление не подтвердилось: подпись не сошлась. Ставить нельзя — обратитесь в поддержку"},
   };
   for (const Case& testCase : cases) {
-    EXPECT_EQ(updateRowLine(testCase.snapshot, testCase.runningVersion, false), testCase.english);
-    EXPECT_EQ(updateRowLine(testCase.snapshot, testCase.runningVersion, true), testCase.russian);
+    EXPECT_EQ(updateRowLine(testCase.snapshot, testCase.runningVersion, en), testCase.english);
+    EXPECT_EQ(updateRowLine(testCase.snapshot, testCase.runningVersion, ru), testCase.russian);
   }
 }
 

@@ -23,8 +23,8 @@ TEST(ByteCountTest, EachUnitStartsAtItsPowerOf1024) {
       {5LL << 40, "5120.00 GB", "5120.00 ГБ"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(byteCount(c.bytes, false), QString::fromUtf8(c.english)) << c.bytes;
-    EXPECT_EQ(byteCount(c.bytes, true), QString::fromUtf8(c.russian)) << c.bytes;
+    EXPECT_EQ(byteCount(c.bytes, L::of(Language::english)), QString::fromUtf8(c.english)) << c.bytes;
+    EXPECT_EQ(byteCount(c.bytes, L::of(Language::russian)), QString::fromUtf8(c.russian)) << c.bytes;
   }
 }
 

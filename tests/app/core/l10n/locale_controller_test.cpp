@@ -28,29 +28,30 @@ class LocaleControllerTest : public ::testing::Test {
 TEST_F(LocaleControllerTest, AStoredChoiceWinsOverTheSystemAndOthersFollowIt) {
   struct Case {
     std::optional<const char*> stored;
-    bool systemRussian;
-    bool russian;
+    Language system;
+    Language shown;
   };
-  const Case cases[] = {{{}, true, true},    {{}, false, false}, {"ru", false, true},
-                        {"en", true, false}, {"iw", true, true}, {"ru_RU", false, true}};
+  constexpr Language ru = Language::russian;
+  constexpr Language en = Language::english;
+  const Case cases[] = {{{}, ru, ru}, {{}, en, en}, {"ru", en, ru}, {"en", ru, en}, {"iw", ru, ru}, {"ru_RU", en, ru}};
   for (const Case& c : cases) {
     QFile::remove(file());
     PreferencesStore preferences(file());
     if (c.stored) preferences.setString(QLatin1String(kLocaleKey), QString::fromLatin1(*c.stored));
-    const LocaleController locale(preferences, c.systemRussian);
-    EXPECT_EQ(locale.russian(), c.russian) << c.stored.value_or("none") << " / system ru " << c.systemRussian;
+    const LocaleController locale(preferences, c.system);
+    EXPECT_EQ(locale.language(), c.shown) << c.stored.value_or("none") << " / system ru " << (c.system == ru);
   }
 }
 
 TEST_F(LocaleControllerTest, ChoosingStoresTheCodeAndMatchSystemRemovesIt) {
   PreferencesStore preferences(file());
-  LocaleController locale(preferences, false);
+  LocaleController locale(preferences, Language::english);
   QSignalSpy changes(&locale, &LocaleController::changed);
   locale.choose(QStringLiteral("ru-RU"));
-  EXPECT_TRUE(locale.russian());
+  EXPECT_EQ(locale.language(), Language::russian);
   EXPECT_EQ(preferences.getString(QLatin1String(kLocaleKey)), QStringLiteral("ru"));
   locale.choose(std::nullopt);
-  EXPECT_FALSE(locale.russian());
+  EXPECT_EQ(locale.language(), Language::english);
   EXPECT_FALSE(preferences.getString(QLatin1String(kLocaleKey)));
   locale.choose(QStringLiteral("de"));
   EXPECT_FALSE(preferences.getString(QLatin1String(kLocaleKey))) << "an unsupported language is not stored";

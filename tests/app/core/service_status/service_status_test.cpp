@@ -26,8 +26,8 @@ TEST(ServiceStatusTest, ValidComponentsAreKeptAndTheRestSkipped) {
   EXPECT_EQ(status->overall, Overall::partial);
   ASSERT_EQ(status->components.size(), 2u);
   EXPECT_EQ(status->components[0], (Component{.name = "API", .up = true, .seconds = 86400}));
-  EXPECT_EQ(status->components[1].nameIn(false), QStringLiteral("Nodes"));
-  EXPECT_EQ(status->components[1].nameIn(true), QStringLiteral("Узлы"));
+  EXPECT_EQ(status->components[1].name, QStringLiteral("Узлы"));
+  EXPECT_EQ(status->components[1].englishName, QStringLiteral("Nodes"));
   EXPECT_FALSE(status->components[1].up) << "any state but \"up\" is down";
   EXPECT_EQ(status->down().size(), 1u);
 }
@@ -44,7 +44,7 @@ TEST(ServiceStatusTest, DocumentsOfOtherShapes) {
             Overall::unknown);
   const auto blank = ServiceStatus::parse(R"({"sluzhby": [{"klyuch": "a", "imya": "Узлы", "imya_en": "",
       "sostoyanie": "up"}]})");
-  EXPECT_EQ(blank->components[0].nameIn(false), QStringLiteral("Узлы")) << "an empty English name is no name";
+  EXPECT_EQ(blank->components[0].englishName, std::nullopt) << "an empty English name is no name";
 }
 
 class StatusControllerTest : public ::testing::Test {
