@@ -3,7 +3,7 @@
 namespace orvantis::shell {
 
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
-                           vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
+                           vpn::VpnController& vpn, probes::ProbeController& probes, recovery::StoredSwitch& autoServer,
                            recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
                            appearance::AppearanceController& appearance, l10n::LocaleController& locale,
                            service_status::StatusController& serviceStatus, const ServiceHosts& hosts)
@@ -13,7 +13,7 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
       navigation(accountController),
       home(vpn, locale),
       account(accountController, vpn, hosts, locale),
-      servers(vpn, autoServer, autoReconnect, locale),
+      servers(vpn, probes, autoServer, autoReconnect, locale),
       update(updates, locale),
       settings(appearance, locale),
       status(serviceStatus, vpn, locale) {}

@@ -19,10 +19,10 @@ namespace orvantis::shell {
 
 struct ShellScreens {
   ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, vpn::VpnController& vpn,
-               recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
-               updates::UpdateController& updates, appearance::AppearanceController& appearance,
-               l10n::LocaleController& locale, service_status::StatusController& serviceStatus,
-               const ServiceHosts& hosts);
+               probes::ProbeController& probes, recovery::StoredSwitch& autoServer,
+               recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
+               appearance::AppearanceController& appearance, l10n::LocaleController& locale,
+               service_status::StatusController& serviceStatus, const ServiceHosts& hosts);
 
   // For Main.qml.
   QVariantMap windowProperties();

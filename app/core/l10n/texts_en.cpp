@@ -190,6 +190,8 @@ const char* LEn::raw(Text key) const {
       return "Match system";
     case Text::megabytesUnit:
       return " MB";
+    case Text::milliseconds:
+      return "%1 ms";
     case Text::minimalistMode:
       return "Minimalist mode";
     case Text::minimalistModeDetail:
@@ -206,6 +208,8 @@ const char* LEn::raw(Text key) const {
       return "Connect";
     case Text::networkUnavailablePrefix:
       return "Network unavailable: ";
+    case Text::noAnswer:
+      return "no answer";
     case Text::noCap:
       return "no cap";
     case Text::noConnectionTo:
@@ -249,6 +253,12 @@ const char* LEn::raw(Text key) const {
              "the fastest of the rest is chosen";
     case Text::privacyPolicy:
       return "Privacy policy";
+    case Text::probeChecking:
+      return "Checking…";
+    case Text::probeMeasured:
+      return "measured by the app";
+    case Text::probePartial:
+      return "Partial check";
     case Text::proxyFallbackNotice:
       return "Full tunnel is not available in this version, so Orvantis connects in proxy mode: apps that use the "
              "system proxy go through the VPN.";
@@ -333,6 +343,9 @@ const char* LEn::raw(Text key) const {
       return "Sign out";
     case Text::signUp:
       return "Sign up";
+    case Text::skippedWhileConnected:
+      return "While the tunnel is up, the other nodes get checked through it — and look dead while being alive. "
+             "Disconnect, and the measurement will tell the truth.";
     case Text::startingTheInstaller:
       return "Starting the installer…";
     case Text::statusCaption:

@@ -203,6 +203,8 @@ const char* LRu::raw(Text key) const {
       return "Как в системе";
     case Text::megabytesUnit:
       return " МБ";
+    case Text::milliseconds:
+      return "%1 мс";
     case Text::minimalistMode:
       return "Минималистичный режим";
     case Text::minimalistModeDetail:
@@ -219,6 +221,8 @@ const char* LRu::raw(Text key) const {
       return "Связь";
     case Text::networkUnavailablePrefix:
       return "Сеть недоступна: ";
+    case Text::noAnswer:
+      return "не отвечает";
     case Text::noCap:
       return "без ограничения";
     case Text::noConnectionTo:
@@ -263,6 +267,12 @@ const char* LRu::raw(Text key) const {
              "нагрузкой, потом из оставшихся берётся самый быстрый";
     case Text::privacyPolicy:
       return "Политика обработки данных";
+    case Text::probeChecking:
+      return "Проверяем…";
+    case Text::probeMeasured:
+      return "замер приложения";
+    case Text::probePartial:
+      return "Частичный замер";
     case Text::proxyFallbackNotice:
       return "Полный туннель в этой версии недоступен, поэтому Orvantis подключается в режиме прокси: через VPN идут "
              "приложения, которые используют системный прокси.";
@@ -347,6 +357,9 @@ const char* LRu::raw(Text key) const {
       return "Выйти";
     case Text::signUp:
       return "Регистрация";
+    case Text::skippedWhileConnected:
+      return "Пока туннель поднят, остальные узлы проверяются через него же — и выглядят мёртвыми, будучи живыми. "
+             "Отключитесь, и замер покажет правду.";
     case Text::startingTheInstaller:
       return "Запускаем установку…";
     case Text::statusCaption:

@@ -148,9 +148,26 @@ TEST_F(PersonPathUiTest, SignsInConnectsBrowsesThroughTheSystemProxyAndDisconnec
   ASSERT_NE(person.await(QStringLiteral("serverGroup_%1").arg(last)), nullptr);
   EXPECT_TRUE(person.photograph(shot("03-servers")));
 
+  // 3a. Every server measured from the header's button: the demo servers on
+  // loopback answer, so each place shows its fastest server's delay.
+  ASSERT_TRUE(person.press(QStringLiteral("serversRefresh")));
+  ASSERT_TRUE(person.seesText(QStringLiteral("probeStatus"), QStringLiteral("measured by the app"), 90, &seen))
+      << seen.toStdString();
+  for (int group = 0; group <= last; ++group) {
+    QQuickItem* fastest = person.await(QStringLiteral("serverGroupFastest_%1").arg(group));
+    ASSERT_NE(fastest, nullptr);
+    EXPECT_TRUE(fastest->isVisible()) << "group " << group << " shows no fastest server";
+    EXPECT_EQ(fastest->property("measurement").toMap().value(QStringLiteral("kind")).toString(),
+              QStringLiteral("delay"));
+  }
+  EXPECT_TRUE(person.photograph(shot("03a-servers-measured")));
+
   // 4. The last place, opened; its server chosen, back home.
   ASSERT_TRUE(person.press(QStringLiteral("serverGroup_%1").arg(last)));
   ASSERT_NE(person.await(QStringLiteral("serverRow_%1_0").arg(last)), nullptr);
+  QQuickItem* mark = person.await(QStringLiteral("serverMark_%1_0").arg(last));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->property("measurement").toMap().value(QStringLiteral("text")).toString().endsWith(u" ms"));
   EXPECT_TRUE(person.photograph(shot("04-server-place-open")));
   ASSERT_TRUE(person.press(QStringLiteral("serverRow_%1_0").arg(last)));
   ASSERT_TRUE(person.seesText(QStringLiteral("server"), vpn.groups().back().name(), 20, &seen)) << seen.toStdString();

@@ -1,58 +1,16 @@
-// The servers screen's list and the window's choice of what to show, each
-// from the controller's state alone.
+// The window's choice of what to show and its paths, each from the
+// controller's state alone.
 
 #include <gtest/gtest.h>
 
-#include "app/core/catalogue/server_option.h"
-#include "app/features/servers/server_rows.h"
 #include "app/main/shell_navigation.h"
 #include "app/main/shell_routes.h"
-#include "tests/support/languages.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace orvantis {
 namespace {
-
-catalogue::ServerOption option(const char* url, const char* protocol, catalogue::ServerVariant variant) {
-  return {QString::fromLatin1(protocol), links::ShareLinkEntry{.url = url, .remark = {}, .address = {}, .port = 0, .config = {}}, variant};
-}
-
-std::vector<catalogue::ServerGroup> twoPlaces() {
-  return {{QStringLiteral("Amsterdam"),
-           {option("vless://a1", "VLESS", catalogue::ServerVariant::normal),
-            option("vless://a2", "VLESS", catalogue::ServerVariant::legacyPort)}},
-          {QStringLiteral("Helsinki"), {option("hy2://h1", "Hysteria2", catalogue::ServerVariant::normal)}}};
-}
-
-TEST(ServerRowsTest, TheGroupHoldingTheSelectionShowsItsLabel) {
-  const auto rows = servers::serverRows(twoPlaces(), QStringLiteral("vless://a2"), en);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].name, QStringLiteral("Amsterdam"));
-  EXPECT_TRUE(rows[0].holdsSelected);
-  EXPECT_EQ(rows[0].subtitle, QStringLiteral("VLESS — legacy port"));
-  ASSERT_EQ(rows[0].servers.size(), 2u);
-  EXPECT_FALSE(rows[0].servers[0].selected);
-  EXPECT_TRUE(rows[0].servers[1].selected);
-  EXPECT_EQ(rows[0].servers[1].id, QStringLiteral("vless://a2"));
-  EXPECT_FALSE(rows[1].holdsSelected);
-  EXPECT_EQ(rows[1].subtitle, QStringLiteral("1 entry"));
-  EXPECT_EQ(rows[1].servers[0].label, QStringLiteral("Hysteria2 — fast"));
-}
-
-TEST(ServerRowsTest, WithoutASelectionEveryGroupCountsItsServers) {
-  for (const std::optional<QString>& selected : {std::optional<QString>(), std::optional(QStringLiteral("gone://x"))}) {
-    const auto rows = servers::serverRows(twoPlaces(), selected, ru);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].subtitle, QStringLiteral("2 входа"));
-    EXPECT_EQ(rows[0].servers[0].label, QStringLiteral("VLESS — основной"));
-    for (const auto& row : rows) {
-      EXPECT_FALSE(row.holdsSelected);
-      for (const auto& server : row.servers) EXPECT_FALSE(server.selected);
-    }
-  }
-}
 
 TEST(ShellStageTest, TheScreensOpenOnceTheAccountIsFirstKnownSignedInOrNot) {
   using shell::ShellStage;

@@ -28,7 +28,9 @@ TEST(TextsTest, EveryTextIsWrittenInBothLanguages) {
     const QString ru = russian.text(key);
     EXPECT_FALSE(en.trimmed().isEmpty()) << name.toStdString();
     EXPECT_FALSE(ru.trimmed().isEmpty()) << name.toStdString();
-    if (!sameInBoth.contains(name)) EXPECT_NE(en, ru) << name.toStdString() << " is not translated";
+    if (!sameInBoth.contains(name)) {
+      EXPECT_NE(en, ru) << name.toStdString() << " is not translated";
+    }
     EXPECT_EQ(en.count(placeholder), ru.count(placeholder)) << name.toStdString() << " fills in other values";
   }
 }
