@@ -10,7 +10,7 @@
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/foundation/redaction.h"
 #include "app/core/secrets/secrets.h"
-#include "app/core/service_answers/answer_format_error.h"
+#include "app/core/share_links/subscription_format_error.h"
 #include "app/core/vpn/vpn_controller.h"
 
 namespace orvantis::account {
@@ -245,7 +245,7 @@ QCoro::Task<std::optional<bool>> AccountController::signUp(api::RegistrationForm
 
 QCoro::Task<bool> AccountController::signInWithSubscription(QString text, Token token) {
   const std::optional<QString> link = normalizeSubscriptionInput(text, services_.hosts);
-  if (!link) throw answers::AnswerFormatError("пустая ссылка подписки");
+  if (!link) throw links::SubscriptionFormatError(links::SubscriptionFormatError::Reason::kNoLink);
   Action action = [this, link = *link](const Token& own) { return installSubscriptionLink(link, own); };
   const bool done = co_await perform(action, std::move(token), {});
   co_return done;

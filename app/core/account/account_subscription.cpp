@@ -9,7 +9,7 @@
 #include "app/core/foundation/text_digest.h"
 #include "app/core/secrets/secrets.h"
 #include "app/core/secrets/state_error.h"
-#include "app/core/service_answers/answer_format_error.h"
+#include "app/core/share_links/subscription_format_error.h"
 #include "app/core/vpn/vpn_controller.h"
 
 namespace orvantis::account {
@@ -79,7 +79,7 @@ QCoro::Task<std::optional<QString>> AccountController::savedSubscriptionLink() {
 
 QCoro::Task<AccountState> AccountController::installSubscriptionLink(QString link, Token token) {
   const std::optional<QString> text = co_await downloadSubscription(link, token);
-  if (!text) throw answers::AnswerFormatError("empty subscription");
+  if (!text) throw links::SubscriptionFormatError(links::SubscriptionFormatError::Reason::kEmpty);
   const std::optional<QString> previous = co_await savedSubscriptionLink();
   std::exception_ptr failure;
   try {

@@ -37,6 +37,8 @@ const char* LEn::raw(Text key) const {
       return "AdBlock";
     case Text::andMore:
       return "and %1 more";
+    case Text::answerNotUnderstood:
+      return "The service answered in a way this app does not understand. Try again later or update the app.";
     case Text::appearanceTitle:
       return "Appearance";
     case Text::back:
@@ -364,6 +366,8 @@ const char* LEn::raw(Text key) const {
       return "Servers are loaded — you can connect. Expiry, devices and payment live in the cabinet on the site.";
     case Text::subscriptionServersNotLoaded:
       return "The subscription is active, but the server list did not load. Tap “Refresh”.";
+    case Text::subscriptionUnreadable:
+      return "Servers came by that link, but none in a form this app can use. Check the code or update the app.";
     case Text::switchOnDropout:
       return "Switch on a dropout";
     case Text::switchOnDropoutHint:

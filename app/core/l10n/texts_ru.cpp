@@ -50,6 +50,8 @@ const char* LRu::raw(Text key) const {
       return "AdBlock";
     case Text::andMore:
       return "и ещё %1";
+    case Text::answerNotUnderstood:
+      return "Сервис ответил так, что приложение его не поняло. Повторите позже или обновите приложение.";
     case Text::appearanceTitle:
       return "Оформление";
     case Text::back:
@@ -379,6 +381,9 @@ const char* LRu::raw(Text key) const {
              "сайте.";
     case Text::subscriptionServersNotLoaded:
       return "Подписка есть, но список серверов не загрузился. Нажмите «Обновить».";
+    case Text::subscriptionUnreadable:
+      return "По ссылке пришли серверы, но ни одного в понятном приложению виде. Проверьте код или обновите "
+             "приложение.";
     case Text::switchOnDropout:
       return "Переключаться при обрыве";
     case Text::switchOnDropoutHint:

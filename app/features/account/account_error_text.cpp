@@ -4,6 +4,7 @@
 #include "app/core/foundation/redaction.h"
 #include "app/core/l10n/texts.h"
 #include "app/core/service_answers/answer_format_error.h"
+#include "app/core/share_links/subscription_format_error.h"
 
 namespace orvantis::account_screens {
 
@@ -38,8 +39,11 @@ QString textFor(const std::exception_ptr& failure, const QString& fallbackText, 
   if (!failure) return fallbackText;
   try {
     std::rethrow_exception(failure);
+  } catch (const links::SubscriptionFormatError& error) {
+    using Reason = links::SubscriptionFormatError::Reason;
+    return l.text(error.reason() == Reason::kUnsupported ? Text::subscriptionUnreadable : Text::linkReturnedNoServers);
   } catch (const answers::AnswerFormatError&) {
-    return l.text(Text::linkReturnedNoServers);
+    return l.text(Text::answerNotUnderstood);
   } catch (const api::OrvantisApiException& error) {
     return apiText(error, domain, l);
   } catch (const std::exception& error) {

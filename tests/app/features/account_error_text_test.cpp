@@ -6,6 +6,7 @@
 
 #include "app/core/api/api_error.h"
 #include "app/core/service_answers/answer_format_error.h"
+#include "app/core/share_links/subscription_format_error.h"
 #include "app/features/account/account_error_text.h"
 #include "tests/support/languages.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using api::ApiErrorKind;
 using api::OrvantisApiException;
+using links::SubscriptionFormatError;
 
 TEST(AccountErrorText, EachKindHasItsWords) {
   struct Case {
@@ -40,8 +42,16 @@ TEST(AccountErrorText, EachKindHasItsWords) {
        "Сервер не отвечает. Попробуйте ещё раз."},
       {api(ApiErrorKind::network, "TLS failed"), "Network unavailable: TLS failed", "Сеть недоступна: TLS failed"},
       {api(ApiErrorKind::server, "Invalid invite code", 422), "Invalid invite code", "Invalid invite code"},
-      {std::make_exception_ptr(answers::AnswerFormatError("пустая ссылка подписки")),
+      {std::make_exception_ptr(SubscriptionFormatError(SubscriptionFormatError::Reason::kNoLink)),
        "That link returned no servers. Check the code.", "По этой ссылке не пришло ни одного сервера. Проверьте код."},
+      {std::make_exception_ptr(SubscriptionFormatError(SubscriptionFormatError::Reason::kEmpty)),
+       "That link returned no servers. Check the code.", "По этой ссылке не пришло ни одного сервера. Проверьте код."},
+      {std::make_exception_ptr(SubscriptionFormatError(SubscriptionFormatError::Reason::kUnsupported)),
+       "Servers came by that link, but none in a form this app can use. Check the code or update the app.",
+       "По ссылке пришли серверы, но ни одного в понятном приложению виде. Проверьте код или обновите приложение."},
+      {std::make_exception_ptr(answers::AnswerFormatError("Unexpected POST response for /auth/login")),
+       "The service answered in a way this app does not understand. Try again later or update the app.",
+       "Сервис ответил так, что приложение его не поняло. Повторите позже или обновите приложение."},
       {std::make_exception_ptr(std::runtime_error("sent vless://secret-id@h:1")), "sent vless://<redacted>@h:1",
        "sent vless://<redacted>@h:1"},
       {nullptr, "what the state said", "what the state said"},

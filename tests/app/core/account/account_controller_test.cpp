@@ -8,7 +8,7 @@
 #include "app/core/account/group_profile_marker.h"
 #include "app/core/api/api_error.h"
 #include "app/core/secrets/secrets.h"
-#include "app/core/service_answers/answer_format_error.h"
+#include "app/core/share_links/subscription_format_error.h"
 #include "tests/app/core/account/account_fixture.h"
 #include "tests/app/core/secrets/switchable_store.h"
 
@@ -133,8 +133,8 @@ TEST_F(AccountTest, UnusableLinksAreRefusedBeforeAnyRequest) {
     try {
       settle(run.controller.signInWithSubscription(input));
       ADD_FAILURE() << input.toStdString() << " was taken";
-    } catch (const answers::AnswerFormatError& error) {
-      EXPECT_STREQ(error.what(), "пустая ссылка подписки");
+    } catch (const links::SubscriptionFormatError& error) {
+      EXPECT_EQ(error.reason(), links::SubscriptionFormatError::Reason::kNoLink);
     }
     EXPECT_FALSE(settle(run.controller.trySignInWithSubscription(input)));
   }
