@@ -3,7 +3,7 @@
 namespace orvantis::shell {
 
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
-                           vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
+                           api::OrvantisApi& api, vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
                            recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
                            appearance::AppearanceController& appearance, l10n::LocaleController& locale,
                            service_status::StatusController& serviceStatus, const ServiceHosts& hosts)
@@ -11,7 +11,7 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
       theme(appearance),
       navigation(accountController, locale),
       home(vpn, locale),
-      account(accountController, vpn, hosts, locale),
+      account(accountController, api, vpn, hosts, locale),
       servers(vpn, autoServer, autoReconnect, locale),
       update(updates, locale),
       settings(appearance, locale),

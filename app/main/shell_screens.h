@@ -17,8 +17,8 @@
 namespace orvantis::shell {
 
 struct ShellScreens {
-  ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, vpn::VpnController& vpn,
-               recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
+  ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, api::OrvantisApi& api,
+               vpn::VpnController& vpn, recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
                updates::UpdateController& updates, appearance::AppearanceController& appearance,
                l10n::LocaleController& locale, service_status::StatusController& serviceStatus,
                const ServiceHosts& hosts);

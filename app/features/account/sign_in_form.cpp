@@ -2,6 +2,7 @@
 
 #include "app/core/account/subscription_links.h"
 #include "app/core/l10n/words.h"
+#include "app/features/account/form_checks.h"
 
 namespace orvantis::account_screens {
 
@@ -63,11 +64,10 @@ std::optional<QString> fieldRefusal(const SignInChoices& c, const SignInFields& 
     return words(ru, "That link returned no servers. Check the code.",
                  "По этой ссылке не пришло ни одного сервера. Проверьте код.");
   }
-  const QString email = f.email.trimmed();
-  if (!email.contains(QLatin1Char('@')) || !email.contains(QLatin1Char('.'))) {
-    return words(ru, "Enter a valid e-mail", "Введите корректный e-mail");
+  if (!plausibleEmail(f.email)) return words(ru, "Enter a valid e-mail", "Введите корректный e-mail");
+  if (!longEnoughPassword(f.password)) {
+    return words(ru, "Password must be at least 8 characters", "Пароль — от 8 символов");
   }
-  if (f.password.size() < 8) return words(ru, "Password must be at least 8 characters", "Пароль — от 8 символов");
   return std::nullopt;
 }
 
