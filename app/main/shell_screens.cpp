@@ -6,12 +6,15 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
                            api::OrvantisApi& api, vpn::VpnController& vpn, recovery::StoredSwitch& autoServer,
                            recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
                            appearance::AppearanceController& appearance, l10n::LocaleController& locale,
-                           service_status::StatusController& serviceStatus, const ServiceHosts& hosts)
+                           service_status::StatusController& serviceStatus, PreferencesStore& preferences,
+                           const ServiceHosts& hosts)
     : gate(bootstrap),
       theme(appearance),
       navigation(accountController, locale),
       home(vpn, locale),
       account(accountController, api, vpn, hosts, locale),
+      expiryBanner(account::BannerKind::expiry, account, preferences),
+      trafficBanner(account::BannerKind::traffic, account, preferences),
       servers(vpn, autoServer, autoReconnect, locale),
       update(updates, locale),
       settings(appearance, locale),

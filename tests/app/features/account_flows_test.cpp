@@ -1,7 +1,8 @@
-// The password recovery and e-mail verification screens' controllers
-// against the local service over real HTTPS: what each refuses before
-// sending, what it sends in which order, how each failure is told, and that
-// a cancelled request tells nothing.
+// The password recovery and e-mail verification screens' controllers, and
+// the home screen's account banners, against the local service over real
+// HTTPS: what each refuses before sending, what it sends in which order,
+// how each failure is told, that a cancelled request tells nothing, and
+// how long a closed banner stays closed.
 
 #include <QMetaEnum>
 #include <QVariant>
@@ -9,6 +10,7 @@
 
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/l10n/locale_controller.h"
+#include "app/features/account/account_banner_controller.h"
 #include "app/features/account/account_screen_controller.h"
 #include "app/features/account/email_verification_controller.h"
 #include "app/features/account/password_recovery_controller.h"
@@ -27,12 +29,14 @@ void PrintTo(PasswordRecoveryController::Error kind, std::ostream* out) { printK
 void PrintTo(EmailVerificationController::Content kind, std::ostream* out) { printKind(kind, out); }
 void PrintTo(EmailVerificationController::Notice kind, std::ostream* out) { printKind(kind, out); }
 void PrintTo(EmailVerificationController::Error kind, std::ostream* out) { printKind(kind, out); }
+void PrintTo(AccountBannerController::Stage kind, std::ostream* out) { printKind(kind, out); }
 
 }  // namespace orvantis::account_screens
 
 namespace orvantis::testing {
 namespace {
 
+using account_screens::AccountBannerController;
 using account_screens::AccountScreenController;
 using account_screens::EmailVerificationController;
 using account_screens::PasswordRecoveryController;
@@ -384,6 +388,38 @@ TEST_F(AccountFlowsTest, ASignedOutPersonIsAskedToSignInFirst) {
   verification.sendCode();
   EXPECT_FALSE(verification.busy());
   EXPECT_EQ(count(kEmailRequest), 0);
+}
+
+TEST_F(AccountFlowsTest, AnEndedSubscriptionShowsItsBannerUntilClosedForThatPeriod) {
+  ASSERT_TRUE(
+      settle(run->controller.signIn(QStringLiteral("lapsed@orvantis.test"), QStringLiteral("orvantis-lapsed-1"))));
+  ASSERT_TRUE(view().data.subscription);
+  {
+    AccountBannerController expiry(account::BannerKind::expiry, *screen, run->preferences);
+    AccountBannerController traffic(account::BannerKind::traffic, *screen, run->preferences);
+    EXPECT_TRUE(expiry.visible());
+    EXPECT_EQ(expiry.stage(), AccountBannerController::Stage::Ended);
+    EXPECT_TRUE(expiry.danger());
+    EXPECT_FALSE(expiry.trial());
+    EXPECT_EQ(expiry.daysLeft(), 0);
+    EXPECT_FALSE(traffic.visible()) << "no traffic banner for a subscription that has ended";
+
+    expiry.dismiss();
+    EXPECT_FALSE(expiry.visible());
+    EXPECT_EQ(run->preferences.getString(QStringLiteral("orvantis.expiry.dismissed")), QStringLiteral("isteklo"));
+    EXPECT_EQ(run->preferences.getString(QStringLiteral("orvantis.expiry.dismissedFor")),
+              account::periodOf(*view().data.subscription));
+  }
+  AccountBannerController later(account::BannerKind::expiry, *screen, run->preferences);
+  EXPECT_FALSE(later.visible()) << "closed for this period, also after a restart";
+
+  // As an earlier version left it: the stage without its period, which the
+  // banner then takes as this period's.
+  ASSERT_TRUE(run->preferences.remove(QStringLiteral("orvantis.expiry.dismissedFor")));
+  AccountBannerController legacy(account::BannerKind::expiry, *screen, run->preferences);
+  EXPECT_FALSE(legacy.visible());
+  EXPECT_EQ(run->preferences.getString(QStringLiteral("orvantis.expiry.dismissedFor")),
+            account::periodOf(*view().data.subscription));
 }
 
 }  // namespace
