@@ -41,6 +41,7 @@ class AccountWiring {
                 vpn::VpnController& vpn);
 
   account::AccountController& controller() { return controller_; }
+  api::OrvantisApi& api() { return api_; }
 
   // Starts the account's first load when the gate opens: never before the
   // migration of protected secrets has had its chance.

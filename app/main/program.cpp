@@ -162,9 +162,9 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
       ServiceHosts{.primary = setup.account.settings.primaryHost, .cdn = setup.account.settings.cdnHost},
       [ca = setup.account.settings.extraCaFile] { return network::tlsTrusting(ca); }));
   screens_ = std::make_unique<ShellScreens>(
-      *gate_, account.controller(), *vpn_, scope_.provided<probes::ProbeController>(),
+      *gate_, account.controller(), account.api(), *vpn_, scope_.provided<probes::ProbeController>(),
       scope_.get<recovery::AutoServerController>(), scope_.get<recovery::AutoReconnectController>(), updates,
-      appearance, locale, serviceStatus, setup.account.hosts);
+      appearance, locale, serviceStatus, preferences, setup.account.hosts);
   engine_ = std::make_unique<QQmlApplicationEngine>();
   // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
   engine_->addImportPath(QStringLiteral("qrc:/"));

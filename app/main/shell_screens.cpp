@@ -3,16 +3,19 @@
 namespace orvantis::shell {
 
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
-                           vpn::VpnController& vpn, probes::ProbeController& probes, recovery::StoredSwitch& autoServer,
-                           recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
-                           appearance::AppearanceController& appearance, l10n::LocaleController& locale,
-                           service_status::StatusController& serviceStatus, const ServiceHosts& hosts)
+                           api::OrvantisApi& api, vpn::VpnController& vpn, probes::ProbeController& probes,
+                           recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
+                           updates::UpdateController& updates, appearance::AppearanceController& appearance,
+                           l10n::LocaleController& locale, service_status::StatusController& serviceStatus,
+                           PreferencesStore& preferences, const ServiceHosts& hosts)
     : gate(bootstrap),
       theme(appearance),
       texts(locale),
       navigation(accountController),
       home(vpn, locale),
-      account(accountController, vpn, hosts, locale),
+      account(accountController, api, vpn, hosts, locale),
+      expiryBanner(account::BannerKind::expiry, account, preferences),
+      trafficBanner(account::BannerKind::traffic, account, preferences),
       servers(vpn, probes, autoServer, autoReconnect, locale),
       update(updates, locale),
       settings(appearance, locale),

@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 
+#include "app/features/account/account_banner_controller.h"
 #include "app/features/account/account_screen_controller.h"
 #include "app/features/home/home_controller.h"
 #include "app/features/home/service_status_view.h"
@@ -18,11 +19,12 @@
 namespace orvantis::shell {
 
 struct ShellScreens {
-  ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, vpn::VpnController& vpn,
-               probes::ProbeController& probes, recovery::StoredSwitch& autoServer,
+  ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, api::OrvantisApi& api,
+               vpn::VpnController& vpn, probes::ProbeController& probes, recovery::StoredSwitch& autoServer,
                recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
                appearance::AppearanceController& appearance, l10n::LocaleController& locale,
-               service_status::StatusController& serviceStatus, const ServiceHosts& hosts);
+               service_status::StatusController& serviceStatus, PreferencesStore& preferences,
+               const ServiceHosts& hosts);
 
   // For Main.qml.
   QVariantMap windowProperties();
@@ -35,6 +37,9 @@ struct ShellScreens {
   ShellNavigation navigation;
   home::HomeController home;
   account_screens::AccountScreenController account;
+  // The home screen's account banners.
+  account_screens::AccountBannerController expiryBanner;
+  account_screens::AccountBannerController trafficBanner;
   servers::ServersController servers;
   update_screens::UpdateBannerController update;
   settings_screen::SettingsController settings;

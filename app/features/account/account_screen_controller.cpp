@@ -13,10 +13,10 @@ using l10n::Text;
 static_assert(int(AccountScreenController::Card::SignedOut) == int(CardKind::signedOut));
 static_assert(int(AccountScreenController::Card::SessionUnreadable) == int(CardKind::sessionUnreadable));
 
-AccountScreenController::AccountScreenController(account::AccountController& account, vpn::VpnController& vpn,
-                                                 ServiceHosts hosts, const l10n::LocaleController& locale,
-                                                 QObject* parent)
-    : QObject(parent), account_(account), vpn_(vpn), hosts_(std::move(hosts)), locale_(locale) {
+AccountScreenController::AccountScreenController(account::AccountController& account, api::OrvantisApi& api,
+                                                 vpn::VpnController& vpn, ServiceHosts hosts,
+                                                 const l10n::LocaleController& locale, QObject* parent)
+    : QObject(parent), account_(account), api_(api), vpn_(vpn), hosts_(std::move(hosts)), locale_(locale) {
   connect(&locale_, &l10n::LocaleController::changed, this, &AccountScreenController::update);
   connect(&account_, &account::AccountController::changed, this, &AccountScreenController::update);
   // The by-link card counts the servers the VPN controller holds now.

@@ -1,6 +1,7 @@
 #pragma once
 // The account page's view of the account: the card to show with its texts,
-// and the page's actions. It also carries the account to the sign-in forms.
+// and the page's actions. It also carries the account, and the API client
+// for the requests outside the account's operations, to the account forms.
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,9 @@
 
 namespace orvantis::account {
 class AccountController;
+}
+namespace orvantis::api {
+class OrvantisApi;
 }
 namespace orvantis::vpn {
 class VpnController;
@@ -34,8 +38,8 @@ class AccountScreenController : public QObject {
   enum class Card { Loading, SignedIn, ByLink, Unreachable, SignedOut, SessionUnreadable };
   Q_ENUM(Card)
 
-  AccountScreenController(account::AccountController& account, vpn::VpnController& vpn, ServiceHosts hosts,
-                          const l10n::LocaleController& locale, QObject* parent = nullptr);
+  AccountScreenController(account::AccountController& account, api::OrvantisApi& api, vpn::VpnController& vpn,
+                          ServiceHosts hosts, const l10n::LocaleController& locale, QObject* parent = nullptr);
 
   Card card() const { return static_cast<Card>(card_.kind); }
   QVariantMap texts() const;
@@ -45,6 +49,8 @@ class AccountScreenController : public QObject {
   const l10n::L& l() const { return locale_.texts(); }
 
   account::AccountController& account() { return account_; }
+  // For password recovery and e-mail verification, which are not account operations.
+  api::OrvantisApi& api() { return api_; }
   const ServiceHosts& hosts() const { return hosts_; }
 
   Q_INVOKABLE void refresh();
@@ -59,6 +65,7 @@ class AccountScreenController : public QObject {
   void update();
 
   account::AccountController& account_;
+  api::OrvantisApi& api_;
   vpn::VpnController& vpn_;
   ServiceHosts hosts_;
   const l10n::LocaleController& locale_;

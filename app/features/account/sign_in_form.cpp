@@ -2,6 +2,7 @@
 
 #include "app/core/account/subscription_links.h"
 #include "app/core/l10n/texts.h"
+#include "app/features/account/form_checks.h"
 
 namespace orvantis::account_screens {
 
@@ -52,11 +53,8 @@ std::optional<QString> fieldRefusal(const SignInChoices& c, const SignInFields& 
     if (account::normalizeSubscriptionInput(f.link, hosts)) return std::nullopt;
     return l.text(Text::linkReturnedNoServers);
   }
-  const QString email = f.email.trimmed();
-  if (!email.contains(QLatin1Char('@')) || !email.contains(QLatin1Char('.'))) {
-    return l.text(Text::enterValidEmail);
-  }
-  if (f.password.size() < 8) return l.text(Text::passwordTooShort);
+  if (!plausibleEmail(f.email)) return l.text(Text::enterValidEmail);
+  if (!longEnoughPassword(f.password)) return l.text(Text::passwordTooShort);
   return std::nullopt;
 }
 
