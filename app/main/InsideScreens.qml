@@ -18,6 +18,8 @@ Item {
     required property SettingsController settings
     required property UpdateBannerController update
     required property ServiceStatusView status
+    required property AccountBannerController expiryBanner
+    required property AccountBannerController trafficBanner
 
     // The path of the page on top.
     readonly property string current: stack.currentItem ? stack.currentItem.path : "/"
@@ -41,6 +43,7 @@ Item {
         const path = navigation.pathOf(location)
         if (path === "" || path === "/") return null
         const known = { "/servers": serversPage, "/account": accountPage, "/login": signInPage,
+                        "/recover": recoveryPage, "/account/email": emailPage,
                         "/settings": settingsPage, "/status": statusPage }
         if (known[path]) {
             return { component: known[path],
@@ -77,6 +80,8 @@ Item {
             home: inside.home
             update: inside.update
             status: inside.status
+            expiryBanner: inside.expiryBanner
+            trafficBanner: inside.trafficBanner
             onOpened: (path) => inside.push(path)
         }
     }
@@ -95,6 +100,7 @@ Item {
             account: inside.account
             onBack: inside.back()
             onSignInRequested: inside.push("/login")
+            onOpened: (path) => inside.push(path)
         }
     }
     Component {
@@ -104,6 +110,24 @@ Item {
             account: inside.account
             canGoBack: true
             onClosed: inside.back()
+            onOpened: (path) => inside.push(path)
+        }
+    }
+    Component {
+        id: recoveryPage
+        PasswordRecoveryScreen {
+            readonly property string path: "/recover"
+            account: inside.account
+            onClosed: inside.back()
+        }
+    }
+    Component {
+        id: emailPage
+        EmailVerificationScreen {
+            readonly property string path: "/account/email"
+            account: inside.account
+            onBack: inside.back()
+            onSignInRequested: inside.push("/login")
         }
     }
     Component {

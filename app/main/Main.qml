@@ -31,6 +31,8 @@ ApplicationWindow {
     required property SettingsController settings
     required property UpdateBannerController update
     required property ServiceStatusView status
+    required property AccountBannerController expiryBanner
+    required property AccountBannerController trafficBanner
 
     width: 420
     height: 680
@@ -76,7 +78,8 @@ ApplicationWindow {
                 setSource("InsideScreens.qml", { navigation: window.navigation, home: window.home,
                                                  account: window.account, servers: window.servers,
                                                  settings: window.settings, update: window.update,
-                                                 status: window.status })
+                                                 status: window.status, expiryBanner: window.expiryBanner,
+                                                 trafficBanner: window.trafficBanner })
             } else {
                 sourceComponent = page === "failure" ? failure : page === "loading" ? loading : accountLoading
             }

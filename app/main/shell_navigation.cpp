@@ -46,8 +46,6 @@ QString ShellNavigation::comingTitleKey(const QString& path) const {
   };
   static constexpr Title titles[] = {
       {"/setup", Text::setupTitle},
-      {"/account/email", Text::yourEmailTitle},
-      {"/recover", Text::passwordRecoveryTitle},
       {"/settings/adblock", Text::adBlockTitle},
       {"/settings/diagnostics", Text::diagnosticsTitle},
       {"/settings/bypass", Text::bypassAppsTitle},

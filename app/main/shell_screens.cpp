@@ -29,7 +29,9 @@ QVariantMap ShellScreens::windowProperties() {
           {QStringLiteral("servers"), QVariant::fromValue(&servers)},
           {QStringLiteral("update"), QVariant::fromValue(&update)},
           {QStringLiteral("settings"), QVariant::fromValue(&settings)},
-          {QStringLiteral("status"), QVariant::fromValue(&status)}};
+          {QStringLiteral("status"), QVariant::fromValue(&status)},
+          {QStringLiteral("expiryBanner"), QVariant::fromValue(&expiryBanner)},
+          {QStringLiteral("trafficBanner"), QVariant::fromValue(&trafficBanner)}};
 }
 
 }  // namespace orvantis::shell

@@ -31,10 +31,14 @@ const char* LEn::raw(Text key) const {
     case Text::accountStatusUnknown:
       return "Your account status is unknown. If you signed in before, the session is still saved — try again once you "
              "are online.";
+    case Text::accountUnreachableVpnWorks:
+      return "The account server is unreachable. VPN remains available; try again later.";
     case Text::acknowledgePrivacy:
       return "I have read the privacy policy";
     case Text::adBlockTitle:
       return "AdBlock";
+    case Text::addAndVerifyEmail:
+      return "Add and verify email";
     case Text::andMore:
       return "and %1 more";
     case Text::answerNotUnderstood:
@@ -43,6 +47,8 @@ const char* LEn::raw(Text key) const {
       return "Appearance";
     case Text::back:
       return "Back";
+    case Text::backToSignIn:
+      return "Back to sign-in";
     case Text::bypassAppsTitle:
       return "Around the tunnel";
     case Text::bypassHostsTitle:
@@ -51,6 +57,8 @@ const char* LEn::raw(Text key) const {
       return " B";
     case Text::cancel:
       return "Cancel";
+    case Text::checkEmailAddress:
+      return "Check the email address.";
     case Text::checkingRoute:
       return "Checking an available route";
     case Text::chooseServer:
@@ -65,6 +73,16 @@ const char* LEn::raw(Text key) const {
       return "the session could not be removed from this computer";
     case Text::cleanupVpnNotStopped:
       return "the VPN did not stop";
+    case Text::close:
+      return "Close";
+    case Text::codeFromEmailField:
+      return "Code from the email";
+    case Text::codeIsSixDigits:
+      return "The code is six digits from the email";
+    case Text::codeSentToNotice:
+      return "Code sent to %1.";
+    case Text::codeWrongOrExpired:
+      return "The code is wrong or has expired. Request a new one.";
     case Text::comingLater:
       return "This screen comes with a later version of Orvantis.";
     case Text::componentUp:
@@ -92,6 +110,8 @@ const char* LEn::raw(Text key) const {
              "without your chosen filter.";
     case Text::couldNotPrepareApp:
       return "Could not prepare the app. Please restart it.";
+    case Text::couldNotReachAccount:
+      return "Could not reach your account. Try again later.";
     case Text::couldNotReachPrefix:
       return "Could not reach ";
     case Text::couldNotStartCorePrefix:
@@ -119,12 +139,26 @@ const char* LEn::raw(Text key) const {
       return "Downloading…";
     case Text::downloadingPercentPrefix:
       return "Downloading ";
+    case Text::emailAddressField:
+      return "Email address";
     case Text::emailAlreadyRegistered:
       return "This e-mail is already registered";
+    case Text::emailCodeField:
+      return "Email code";
+    case Text::emailField:
+      return "E-mail";
+    case Text::emailVerifiedNotice:
+      return "Email verified.";
+    case Text::enterSixDigits:
+      return "Enter the six digits from the email.";
     case Text::enterValidEmail:
       return "Enter a valid e-mail";
     case Text::expired:
       return "expired";
+    case Text::expiredSubtitle:
+      return "The nodes no longer respond. Renewing restores access right away.";
+    case Text::expiringSubtitle:
+      return "Renew early — access will not break and the remaining days are kept.";
     case Text::fallbackRouteRefused:
       return "This operation is unavailable through the fallback route. Try another network.";
     case Text::forgetTheLink:
@@ -188,6 +222,8 @@ const char* LEn::raw(Text key) const {
       return "Loading Orvantis";
     case Text::lookingForBestNode:
       return "Looking for the best node…";
+    case Text::mailNotGoingOut:
+      return "Email is not going out right now. Try later or write to support.";
     case Text::matchSystem:
       return "Match system";
     case Text::megabytesUnit:
@@ -210,6 +246,8 @@ const char* LEn::raw(Text key) const {
       return "Connect";
     case Text::networkUnavailablePrefix:
       return "Network unavailable: ";
+    case Text::newPasswordField:
+      return "New password";
     case Text::noAnswer:
       return "no answer";
     case Text::noCap:
@@ -240,6 +278,8 @@ const char* LEn::raw(Text key) const {
       return "Open the site";
     case Text::palette:
       return "Palette";
+    case Text::passwordChanged:
+      return "Password changed. Sign in with the new one.";
     case Text::passwordField:
       return "Password";
     case Text::passwordRecoveryTitle:
@@ -264,8 +304,14 @@ const char* LEn::raw(Text key) const {
     case Text::proxyFallbackNotice:
       return "Full tunnel is not available in this version, so Orvantis connects in proxy mode: apps that use the "
              "system proxy go through the VPN.";
+    case Text::recoveryCodeSentTo:
+      return "The code went to %1. It expires shortly — if it has not arrived, check your spam folder.";
+    case Text::recoveryIntro:
+      return "Enter the email your account uses. We will send a six-digit code.";
     case Text::refresh:
       return "Refresh";
+    case Text::renew:
+      return "Renew";
     case Text::renewOnSite:
       return "Renew on the site";
     case Text::restoringAccess:
@@ -292,11 +338,19 @@ const char* LEn::raw(Text key) const {
       return "Sand";
     case Text::savedSignInUnreadable:
       return "Could not read your saved sign-in";
+    case Text::savePassword:
+      return "Save the password";
     case Text::secureStorageLocked:
       return "The system's secure storage did not answer (it may be locked). Nothing was deleted: unlock it and try "
              "again, or sign in anew.";
     case Text::selectedRouteDown:
       return "The selected route is not responding";
+    case Text::sendCode:
+      return "Send code";
+    case Text::sendTheCode:
+      return "Send the code";
+    case Text::serverCaption:
+      return "Server";
     case Text::serverDidNotRespond:
       return "The server did not respond. Try another one.";
     case Text::serverListNotLoaded:
@@ -333,8 +387,12 @@ const char* LEn::raw(Text key) const {
       return ". Check Diagnostics, or sign in and out again.";
     case Text::signIn:
       return "Sign in";
+    case Text::signInFirstForEmail:
+      return "First sign in or create an account with your email.";
     case Text::signInLoadsServers:
       return "Sign in and the servers will load themselves. It is the same account as on the site and in the bot.";
+    case Text::signInOrRegister:
+      return "Sign in or register";
     case Text::signInTitle:
       return "Sign in";
     case Text::signInWithAccount:
@@ -360,6 +418,12 @@ const char* LEn::raw(Text key) const {
       return "Subscription";
     case Text::subscriptionConnected:
       return "Subscription connected";
+    case Text::subscriptionEnded:
+      return "Subscription has ended";
+    case Text::subscriptionEndsIn:
+      return "Subscription ends in %1 days";
+    case Text::subscriptionEndsToday:
+      return "Subscription ends today";
     case Text::subscriptionLinkField:
       return "Subscription link or code";
     case Text::subscriptionServersLoaded:
@@ -373,6 +437,8 @@ const char* LEn::raw(Text key) const {
     case Text::switchOnDropoutHint:
       return "After a dropout, check reachable routes and restore the connection. On mobile data, keep whitelist "
              "routes preferred if you were using them; on Wi-Fi, prefer regular servers. The exit country may change";
+    case Text::tagline:
+      return "YOUR PRIVATE SPACE";
     case Text::telegramAccountNote:
       return "This account was created through Telegram. Set a password in the web account to sign in by e-mail too.";
     case Text::textSize:
@@ -381,10 +447,27 @@ const char* LEn::raw(Text key) const {
       return "System";
     case Text::traffic:
       return "Traffic";
+    case Text::trafficLow:
+      return "Whitelist traffic is running out";
+    case Text::trafficLowSubtitle:
+      return "When it runs out, bypass stops working. Direct connections keep going.";
+    case Text::trafficNearlyGone:
+      return "Whitelist traffic is nearly gone";
     case Text::trafficStopped:
       return "The tunnel is open, but traffic has stopped";
+    case Text::trafficUsedUp:
+      return "Whitelist traffic is used up";
+    case Text::trafficUsedUpSubtitle:
+      return "Direct connections work; whitelist bypass does not. Renewing restarts the traffic, and the remaining "
+             "days are kept.";
     case Text::trialAvailability:
       return "Trial availability";
+    case Text::trialEnded:
+      return "Trial has ended";
+    case Text::trialEndsIn:
+      return "Trial ends in %1 days";
+    case Text::trialEndsToday:
+      return "Trial ends today";
     case Text::trialTermsOnSite:
       return "Check trial availability and terms in your account on the website.";
     case Text::tryAgain:
@@ -403,6 +486,16 @@ const char* LEn::raw(Text key) const {
       return "The update could not be verified: the signature did not match. Do not install — contact support";
     case Text::validUntil:
       return "Valid until ";
+    case Text::verificationActionFailed:
+      return "Could not complete this action. Check the address or code and try again.";
+    case Text::verificationIntro:
+      return "Email helps you sign in and recover access. Verify now or later; your VPN will not be blocked.";
+    case Text::verificationRouteRefused:
+      return "Verification is unavailable on this network. Try again later on a regular connection.";
+    case Text::verifiedEmail:
+      return "Verified email: %1";
+    case Text::verifyEmail:
+      return "Verify email";
     case Text::versionPrefix:
       return "Version ";
     case Text::vlessLegacyPort:

@@ -44,10 +44,14 @@ const char* LRu::raw(Text key) const {
       return "Один аккаунт на сайте, в боте и в приложениях. Оплата — на сайте или в боте.";
     case Text::accountStatusUnknown:
       return "Состояние аккаунта неизвестно. Если вы уже входили, сессия сохранена — повторите, когда появится сеть.";
+    case Text::accountUnreachableVpnWorks:
+      return "Нет связи с аккаунтом. Подключение VPN остаётся доступным; попробуйте позже.";
     case Text::acknowledgePrivacy:
       return "Ознакомился с политикой обработки данных";
     case Text::adBlockTitle:
       return "AdBlock";
+    case Text::addAndVerifyEmail:
+      return "Указать и подтвердить почту";
     case Text::andMore:
       return "и ещё %1";
     case Text::answerNotUnderstood:
@@ -56,6 +60,8 @@ const char* LRu::raw(Text key) const {
       return "Оформление";
     case Text::back:
       return "Назад";
+    case Text::backToSignIn:
+      return "Вернуться ко входу";
     case Text::bypassAppsTitle:
       return "Мимо туннеля";
     case Text::bypassHostsTitle:
@@ -64,6 +70,8 @@ const char* LRu::raw(Text key) const {
       return " Б";
     case Text::cancel:
       return "Отменить";
+    case Text::checkEmailAddress:
+      return "Проверьте адрес почты.";
     case Text::checkingRoute:
       return "Проверяем доступный маршрут";
     case Text::chooseServer:
@@ -78,6 +86,16 @@ const char* LRu::raw(Text key) const {
       return "сессию не удалось удалить с этого компьютера";
     case Text::cleanupVpnNotStopped:
       return "VPN не остановился";
+    case Text::close:
+      return "Закрыть";
+    case Text::codeFromEmailField:
+      return "Код из письма";
+    case Text::codeIsSixDigits:
+      return "Код — это шесть цифр из письма";
+    case Text::codeSentToNotice:
+      return "Код отправлен на %1.";
+    case Text::codeWrongOrExpired:
+      return "Код неверный или устарел. Запросите новый.";
     case Text::comingLater:
       return "Этот экран появится в одной из следующих версий Orvantis.";
     case Text::componentUp:
@@ -105,6 +123,8 @@ const char* LRu::raw(Text key) const {
              "выбранного фильтра не запущен.";
     case Text::couldNotPrepareApp:
       return "Не удалось подготовить приложение. Перезапустите его.";
+    case Text::couldNotReachAccount:
+      return "Не удалось связаться с аккаунтом. Попробуйте позже.";
     case Text::couldNotReachPrefix:
       return "Не удалось связаться с ";
     case Text::couldNotStartCorePrefix:
@@ -132,12 +152,26 @@ const char* LRu::raw(Text key) const {
       return "Загрузка…";
     case Text::downloadingPercentPrefix:
       return "Загрузка ";
+    case Text::emailAddressField:
+      return "Адрес почты";
     case Text::emailAlreadyRegistered:
       return "Такой e-mail уже зарегистрирован";
+    case Text::emailCodeField:
+      return "Код из письма";
+    case Text::emailField:
+      return "E-mail";
+    case Text::emailVerifiedNotice:
+      return "Почта подтверждена.";
+    case Text::enterSixDigits:
+      return "Введите шесть цифр из письма.";
     case Text::enterValidEmail:
       return "Введите корректный e-mail";
     case Text::expired:
       return "истекла";
+    case Text::expiredSubtitle:
+      return "Узлы больше не отвечают. Продление возвращает доступ сразу.";
+    case Text::expiringSubtitle:
+      return "Продлите заранее — доступ не прервётся, оставшиеся дни не сгорят.";
     case Text::fallbackRouteRefused:
       return "Эта операция недоступна через резервный маршрут. Попробуйте другую сеть.";
     case Text::forgetTheLink:
@@ -201,6 +235,8 @@ const char* LRu::raw(Text key) const {
       return "Загрузка Orvantis";
     case Text::lookingForBestNode:
       return "Ищем лучший узел…";
+    case Text::mailNotGoingOut:
+      return "Почта сейчас не отправляется. Попробуйте позже или напишите в поддержку.";
     case Text::matchSystem:
       return "Как в системе";
     case Text::megabytesUnit:
@@ -223,6 +259,8 @@ const char* LRu::raw(Text key) const {
       return "Связь";
     case Text::networkUnavailablePrefix:
       return "Сеть недоступна: ";
+    case Text::newPasswordField:
+      return "Новый пароль";
     case Text::noAnswer:
       return "не отвечает";
     case Text::noCap:
@@ -254,6 +292,8 @@ const char* LRu::raw(Text key) const {
       return "Открыть сайт";
     case Text::palette:
       return "Палитра";
+    case Text::passwordChanged:
+      return "Пароль изменён. Войдите с новым.";
     case Text::passwordField:
       return "Пароль";
     case Text::passwordRecoveryTitle:
@@ -278,8 +318,14 @@ const char* LRu::raw(Text key) const {
     case Text::proxyFallbackNotice:
       return "Полный туннель в этой версии недоступен, поэтому Orvantis подключается в режиме прокси: через VPN идут "
              "приложения, которые используют системный прокси.";
+    case Text::recoveryCodeSentTo:
+      return "Код отправлен на %1. Он действует недолго — если не пришёл, проверьте папку со спамом.";
+    case Text::recoveryIntro:
+      return "Укажите почту, на которую заведён аккаунт. Пришлём код из шести цифр.";
     case Text::refresh:
       return "Обновить";
+    case Text::renew:
+      return "Продлить";
     case Text::renewOnSite:
       return "Продлить на сайте";
     case Text::restoringAccess:
@@ -306,11 +352,19 @@ const char* LRu::raw(Text key) const {
       return "Песочная";
     case Text::savedSignInUnreadable:
       return "Не удалось прочитать сохранённый вход";
+    case Text::savePassword:
+      return "Сохранить пароль";
     case Text::secureStorageLocked:
       return "Защищённое хранилище системы не ответило (возможно, оно заблокировано). Ничего не удалено: разблокируйте "
              "его и повторите или войдите заново.";
     case Text::selectedRouteDown:
       return "Выбранный маршрут не отвечает";
+    case Text::sendCode:
+      return "Отправить код";
+    case Text::sendTheCode:
+      return "Выслать код";
+    case Text::serverCaption:
+      return "Сервер";
     case Text::serverDidNotRespond:
       return "Сервер не ответил. Попробуйте другой.";
     case Text::serverListNotLoaded:
@@ -347,8 +401,12 @@ const char* LRu::raw(Text key) const {
       return ". Загляните в диагностику или войдите и выйдите ещё раз.";
     case Text::signIn:
       return "Войти";
+    case Text::signInFirstForEmail:
+      return "Сначала войдите в аккаунт или создайте его с почтой.";
     case Text::signInLoadsServers:
       return "Войдите — серверы загрузятся сами. Аккаунт тот же, что на сайте и в боте.";
+    case Text::signInOrRegister:
+      return "Войти или зарегистрироваться";
     case Text::signInTitle:
       return "Вход";
     case Text::signInWithAccount:
@@ -374,6 +432,12 @@ const char* LRu::raw(Text key) const {
       return "Подписка";
     case Text::subscriptionConnected:
       return "Подписка подключена";
+    case Text::subscriptionEnded:
+      return "Подписка кончилась";
+    case Text::subscriptionEndsIn:
+      return "Подписка кончается через %1 дн.";
+    case Text::subscriptionEndsToday:
+      return "Подписка кончается сегодня";
     case Text::subscriptionLinkField:
       return "Ссылка или код подписки";
     case Text::subscriptionServersLoaded:
@@ -389,6 +453,8 @@ const char* LRu::raw(Text key) const {
     case Text::switchOnDropoutHint:
       return "При обрыве проверим доступность и восстановим связь. На мобильной сети сохраним приоритет белых списков, "
              "если вы ими пользовались; на Wi-Fi предпочтём обычные серверы. Страна выхода может измениться";
+    case Text::tagline:
+      return "ЛИЧНОЕ ПРОСТРАНСТВО";
     case Text::telegramAccountNote:
       return "Аккаунт создан через Telegram. Задайте пароль в кабинете, чтобы входить и по e-mail.";
     case Text::textSize:
@@ -397,10 +463,27 @@ const char* LRu::raw(Text key) const {
       return "Системный";
     case Text::traffic:
       return "Трафик";
+    case Text::trafficLow:
+      return "Трафик белых списков на исходе";
+    case Text::trafficLowSubtitle:
+      return "Когда он кончится, обход перестанет работать. Прямые подключения продолжат.";
+    case Text::trafficNearlyGone:
+      return "Трафик белых списков почти кончился";
     case Text::trafficStopped:
       return "Туннель открыт, но данные не проходят";
+    case Text::trafficUsedUp:
+      return "Трафик белых списков кончился";
+    case Text::trafficUsedUpSubtitle:
+      return "Прямые подключения работают, обход белых списков — нет. Продление начнёт трафик заново, а оставшиеся дни "
+             "не сгорят.";
     case Text::trialAvailability:
       return "Условия пробного доступа";
+    case Text::trialEnded:
+      return "Пробный период кончился";
+    case Text::trialEndsIn:
+      return "Пробный период кончается через %1 дн.";
+    case Text::trialEndsToday:
+      return "Пробный период кончается сегодня";
     case Text::trialTermsOnSite:
       return "Доступность и условия пробного доступа проверяются в личном кабинете.";
     case Text::tryAgain:
@@ -419,6 +502,17 @@ const char* LRu::raw(Text key) const {
       return "Обновление не подтвердилось: подпись не сошлась. Ставить нельзя — обратитесь в поддержку";
     case Text::validUntil:
       return "Действует до ";
+    case Text::verificationActionFailed:
+      return "Не удалось выполнить действие. Проверьте адрес или код и попробуйте ещё раз.";
+    case Text::verificationIntro:
+      return "Почта нужна для входа и восстановления доступа. Подтвердить её можно сейчас или позже; VPN не "
+             "заблокируется.";
+    case Text::verificationRouteRefused:
+      return "На этой сети подтверждение недоступно. Попробуйте позже через обычный интернет.";
+    case Text::verifiedEmail:
+      return "Почта подтверждена: %1";
+    case Text::verifyEmail:
+      return "Подтвердить почту";
     case Text::versionPrefix:
       return "Версия ";
     case Text::vlessLegacyPort:

@@ -15,6 +15,7 @@ import Orvantis.Ui
 //   accountTitle, accountContact, accountBody, accountStatus
 //   accountPlan, accountValidity, accountUsageRow (one per bar), accountDeviceRow (one per device)
 //   accountTrialButton, accountWebButton
+//   accountVerifyEmail   opens the e-mail verification (signed-in card, e-mail not verified)
 //   accountSignIn        opens the sign-in screen (signed-out, unreachable, unreadable cards)
 //   accountTryAgain      unreachable and unreadable cards
 //   accountRefresh       signed-in and by-link cards
@@ -28,6 +29,8 @@ Item {
     readonly property int card: account.card
     signal back()
     signal signInRequested()
+    // A page of the account opened on top (the e-mail verification).
+    signal opened(string path)
 
     Rectangle {
         anchors.fill: parent
@@ -182,6 +185,13 @@ Item {
                             wrapMode: Text.Wrap
                             color: Theme.textSoft
                         }
+                    }
+                    Button {
+                        objectName: "accountVerifyEmail"
+                        visible: screen.texts.emailNote.length > 0
+                        Layout.fillWidth: true
+                        text: L.addAndVerifyEmail
+                        onClicked: screen.opened("/account/email")
                     }
                     Button {
                         objectName: "accountWebButton"

@@ -22,6 +22,7 @@ import Orvantis.Ui
 //   signInError, signInNotice, signInStorageNote
 //   signInSubmit                          the main button
 //   signInBusy                            the progress shown instead of it
+//   signInForgot                          "Forgot your password?" (sign-in form only)
 //   signInLinkModeSwitch                  to and from link mode
 //   signInWebAccount
 Item {
@@ -33,6 +34,8 @@ Item {
     property bool registerMode: false
     // The screen is done: the person is in, or went back.
     signal closed()
+    // Another page opened on top (password recovery).
+    signal opened(string path)
 
     SignInController {
         id: form
@@ -270,6 +273,14 @@ Item {
                 }
             }
 
+            Button {
+                objectName: "signInForgot"
+                visible: !form.registering && !form.linkMode
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: form.texts.forgot
+                onClicked: screen.opened("/recover")
+            }
             Button {
                 objectName: "signInLinkModeSwitch"
                 Layout.alignment: Qt.AlignHCenter

@@ -2,6 +2,7 @@
 
 #include "app/core/account/account_controller.h"
 #include "app/core/diagnostics/diagnostics.h"
+#include "app/features/account/account_flow_texts.h"
 
 namespace orvantis::account_screens {
 namespace {
@@ -59,5 +60,11 @@ void AccountBannerController::dismiss() {
 }
 
 void AccountBannerController::renew() const { account_.openWebAccount(); }
+
+QString AccountBannerController::title() const { return bannerTexts(stage(), trial(), daysLeft(), account_.l()).title; }
+
+QString AccountBannerController::subtitle() const {
+  return bannerTexts(stage(), trial(), daysLeft(), account_.l()).subtitle;
+}
 
 }  // namespace orvantis::account_screens

@@ -27,6 +27,9 @@ class AccountBannerController : public QObject {
   Q_PROPERTY(bool trial READ trial NOTIFY changed)
   Q_PROPERTY(int daysLeft READ daysLeft NOTIFY changed)
   Q_PROPERTY(bool danger READ danger NOTIFY changed)
+  // In the interface language.
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
 
  public:
   // The expiry banner's stages, then the traffic banner's, each in order.
@@ -42,6 +45,8 @@ class AccountBannerController : public QObject {
   int daysLeft() const;
   // The last stage (ended, used up) is a danger; the earlier ones a warning.
   bool danger() const { return stage_ == account::kFinalStage; }
+  QString title() const;
+  QString subtitle() const;
 
   // Hides the banner at its stage, and the earlier stages, for this period.
   Q_INVOKABLE void dismiss();

@@ -3,6 +3,7 @@
 #include "app/core/account/account_controller.h"
 #include "app/core/api/orvantis_api.h"
 #include "app/core/foundation/cancel_token.h"
+#include "app/features/account/account_flow_texts.h"
 #include "app/features/account/form_checks.h"
 #include "app/features/account/form_failure.h"
 
@@ -164,6 +165,14 @@ QCoro::Task<> EmailVerificationController::confirmCode(QString code) {
   emit fieldsChanged();
   emit changed();
   if (account_) account_->refresh();
+}
+
+QString EmailVerificationController::noticeText() const {
+  return account_ ? verificationNoticeText(notice_, noticeAddress_, account_->l()) : QString();
+}
+
+QString EmailVerificationController::errorText() const {
+  return account_ ? verificationErrorText(error_, account_->l()) : QString();
 }
 
 }  // namespace orvantis::account_screens

@@ -35,6 +35,9 @@ class EmailVerificationController : public QObject {
   Q_PROPERTY(Notice notice READ notice NOTIFY changed)
   Q_PROPERTY(QString noticeAddress READ noticeAddress NOTIFY changed)
   Q_PROPERTY(Error error READ error NOTIFY changed)
+  // The notice and the error in the interface language; empty without one.
+  Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QString address MEMBER address_ NOTIFY fieldsChanged)
   Q_PROPERTY(QString code MEMBER code_ NOTIFY fieldsChanged)
@@ -64,6 +67,8 @@ class EmailVerificationController : public QObject {
   Notice notice() const { return notice_; }
   QString noticeAddress() const { return noticeAddress_; }
   Error error() const { return error_; }
+  QString noticeText() const;
+  QString errorText() const;
   bool busy() const { return token_ != nullptr; }
 
   Q_INVOKABLE void sendCode();

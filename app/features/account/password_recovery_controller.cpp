@@ -3,6 +3,7 @@
 #include "app/core/api/orvantis_api.h"
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/foundation/cancel_token.h"
+#include "app/features/account/account_flow_texts.h"
 #include "app/features/account/form_checks.h"
 #include "app/features/account/form_failure.h"
 
@@ -39,8 +40,16 @@ PasswordRecoveryController::~PasswordRecoveryController() {
 
 void PasswordRecoveryController::setAccount(AccountScreenController* account) {
   if (account_ == account) return;
+  if (account_) disconnect(account_, nullptr, this, nullptr);
   account_ = account;
+  // The account's screen words itself again on a language switch; so does this one.
+  if (account_) connect(account_, &AccountScreenController::changed, this, &PasswordRecoveryController::changed);
   emit changed();
+}
+
+QString PasswordRecoveryController::errorText() const {
+  if (!account_) return {};
+  return recoveryErrorText(error_, errorMessage_, account_->hosts().siteDomain, account_->l());
 }
 
 void PasswordRecoveryController::refuse(Error error) {

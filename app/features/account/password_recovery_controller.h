@@ -31,6 +31,8 @@ class PasswordRecoveryController : public QObject {
   Q_PROPERTY(QString sentTo READ sentTo NOTIFY changed)
   Q_PROPERTY(Error error READ error NOTIFY changed)
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+  // The error in the interface language; empty without one.
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
   Q_PROPERTY(QString email MEMBER email_ NOTIFY fieldsChanged)
   Q_PROPERTY(QString code MEMBER code_ NOTIFY fieldsChanged)
@@ -69,6 +71,7 @@ class PasswordRecoveryController : public QObject {
   Error error() const { return error_; }
   // For ApiFailure the failure's message, for Other its text form; else empty.
   QString errorMessage() const { return errorMessage_; }
+  QString errorText() const;
   bool passwordHidden() const { return passwordHidden_; }
 
   Q_INVOKABLE void send();

@@ -1,35 +1,63 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvantis.Account
 import Orvantis.Home
 import Orvantis.Update
 import Orvantis.Ui
 
-// The home screen: the connection's headline, its counters, the main button
-// and, when a newer version is on offer, its banner.
+// The home screen: the connection's headline, its counters, the main button,
+// the server in use, the banners (a newer version, the subscription's end,
+// its traffic) and the service's status, over the landscape backdrop.
+// Below 640 pixels of width everything takes its compact sizes.
 Item {
     id: screen
     required property HomeController home
     required property UpdateBannerController update
     required property ServiceStatusView status
+    required property AccountBannerController expiryBanner
+    required property AccountBannerController trafficBanner
     // A path the person asked for (the server row).
     signal opened(string path)
+    readonly property bool compact: width < 640
+
+    SanctuaryBackground {
+        anchors.fill: parent
+        clear: screen.home.connectedAndFlowing
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        clip: true
+        contentWidth: availableWidth
 
     ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 360)
-        spacing: 14
+        width: Math.min(scroller.availableWidth - (screen.compact ? 32 : 48), 460)
+        x: (scroller.availableWidth - width) / 2
+        // Centred while it fits, from the top once it does not.
+        y: Math.max(screen.compact ? 12 : 24, (scroller.availableHeight - implicitHeight) / 2)
+        spacing: screen.compact ? 10 : 14
 
-        UpdateBanner {
-            Layout.fillWidth: true
-            update: screen.update
-        }
-        Label {
-            textFormat: Text.PlainText
+        ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
-            text: "orvantis"
-            font.family: "CormorantGaramond"
-            font.pixelSize: Theme.wordmarkSize
+            spacing: 0
+            Label {
+                textFormat: Text.PlainText
+                Layout.alignment: Qt.AlignHCenter
+                text: "orvantis"
+                font.family: "CormorantGaramond"
+                font.pixelSize: screen.compact ? Theme.headerSize : Theme.wordmarkSize
+            }
+            Label {
+                objectName: "tagline"
+                textFormat: Text.PlainText
+                Layout.alignment: Qt.AlignHCenter
+                text: L.tagline
+                color: Theme.textSoft
+                font.pixelSize: Theme.captionSize
+                font.letterSpacing: 2
+            }
         }
         Label {
             objectName: "headline"
@@ -37,7 +65,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             text: screen.home.headline
             color: screen.home.headlineIsError ? Theme.danger : Theme.text
-            font.pixelSize: Theme.titleSize
+            font.pixelSize: screen.compact ? Theme.cardTitleSize : Theme.titleSize
         }
         Label {
             objectName: "subline"
@@ -77,6 +105,7 @@ Item {
             objectName: "mainButton"
             Layout.fillWidth: true
             text: screen.home.buttonLabel
+            highlighted: true
             enabled: screen.home.buttonEnabled
             onClicked: screen.home.press()
             BusyIndicator {
@@ -89,18 +118,63 @@ Item {
                 visible: running
             }
         }
-        Label {
-            objectName: "server"
-            textFormat: Text.PlainText
-            Layout.alignment: Qt.AlignHCenter
-            text: screen.home.serverLabel
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: screen.opened(screen.home.serverRowTarget)
+        ItemDelegate {
+            objectName: "serverRow"
+            Layout.fillWidth: true
+            onClicked: screen.opened(screen.home.serverRowTarget)
+            background: Rectangle {
+                radius: 10
+                color: Theme.raised
+                border.width: 1
+                border.color: Theme.hairline
             }
+            contentItem: RowLayout {
+                spacing: 10
+                Label {
+                    textFormat: Text.PlainText
+                    text: "◍"
+                    color: Theme.accent
+                    font.pixelSize: Theme.cardTitleSize
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Label {
+                        textFormat: Text.PlainText
+                        text: L.serverCaption
+                        color: Theme.textSoft
+                        font.pixelSize: Theme.captionSize
+                    }
+                    Label {
+                        objectName: "server"
+                        textFormat: Text.PlainText
+                        Layout.fillWidth: true
+                        text: screen.home.serverLabel
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                }
+                Label {
+                    textFormat: Text.PlainText
+                    text: "›"
+                    color: Theme.textFaint
+                }
+            }
+        }
+        UpdateBanner {
+            Layout.fillWidth: true
+            update: screen.update
+        }
+        AccountBanner {
+            Layout.fillWidth: true
+            name: "expiry"
+            banner: screen.expiryBanner
+        }
+        AccountBanner {
+            Layout.fillWidth: true
+            name: "traffic"
+            banner: screen.trafficBanner
         }
         StatusCard {
             Layout.fillWidth: true
@@ -108,5 +182,6 @@ Item {
             status: screen.status
             onClicked: screen.opened("/status")
         }
+    }
     }
 }

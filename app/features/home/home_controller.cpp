@@ -39,4 +39,9 @@ void HomeController::press() {
   }
 }
 
+bool HomeController::connectedAndFlowing() const {
+  const vpn::VpnSnapshot& snapshot = vpn_.snapshot();
+  return snapshot.state == vpn::VpnState::on && !snapshot.trafficStalled;
+}
+
 }  // namespace orvantis::home

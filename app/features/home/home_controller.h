@@ -30,6 +30,8 @@ class HomeController : public QObject {
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QString serverLabel READ serverLabel NOTIFY changed)
   Q_PROPERTY(QString serverRowTarget READ serverRowTarget NOTIFY changed)
+  // Connected with data flowing: the backdrop shows a little clearer.
+  Q_PROPERTY(bool connectedAndFlowing READ connectedAndFlowing NOTIFY changed)
 
  public:
   HomeController(vpn::VpnController& vpn, const l10n::LocaleController& locale, QObject* parent = nullptr);
@@ -47,6 +49,7 @@ class HomeController : public QObject {
   // Where the server row leads: the servers, or the account screen (where
   // servers come from) while there are none.
   QString serverRowTarget() const;
+  bool connectedAndFlowing() const;
 
   Q_INVOKABLE void press();
 
