@@ -16,6 +16,8 @@ ServiceStatusView::ServiceStatusView(service_status::StatusController& status, v
   connect(&status_, &service_status::StatusController::changed, this, &ServiceStatusView::update);
   connect(&vpn_, &vpn::VpnController::changed, this, &ServiceStatusView::update);
   connect(&locale_, &l10n::LocaleController::changed, this, &ServiceStatusView::update);
+  connect(&clock_, &QTimer::timeout, this, &ServiceStatusView::update);
+  clock_.start(std::chrono::seconds(30));
   update();
 }
 

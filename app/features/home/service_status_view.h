@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 
 #include "app/core/l10n/locale_controller.h"
@@ -66,6 +67,8 @@ class ServiceStatusView : public QObject {
   const l10n::LocaleController& locale_;
   StatusCardTexts card_;
   StatusPageTexts page_;
+  // "updated N ago" counts on while the window is open.
+  QTimer clock_;
 };
 
 }  // namespace orvantis::home
