@@ -87,6 +87,8 @@ if ! wait_until "$!" test -e "$servers_dir/ready"; then
 fi
 
 echo "demo account: demo@orvantis.test / orvantis-demo-1"
+echo "lapsed account (expired subscription, e-mail not verified): lapsed@orvantis.test / orvantis-lapsed-1"
+echo "codes the local service accepts: password recovery 135790, e-mail verification 246810"
 echo "Ctrl+C or closing the window stops everything started here."
 
 # The app keeps its sign-in in the session's Secret Service. A session
