@@ -18,25 +18,13 @@ Item {
         anchors.fill: parent
         color: Theme.background
     }
-    RowLayout {
+    PageHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
-        spacing: 12
-        RoundButton {
-            objectName: "comingBack"
-            text: "‹"
-            ToolTip.text: L.back
-            onClicked: screen.back()
-        }
-        Label {
-            objectName: "comingTitle"
-            textFormat: Text.PlainText
-            Layout.fillWidth: true
-            text: L[screen.titleKey]
-            font.family: "CormorantGaramond"
-            font.pixelSize: Theme.headerSize
-            elide: Text.ElideRight
-        }
+        title: L[screen.titleKey]
+        backName: "comingBack"
+        titleName: "comingTitle"
+        onBack: screen.back()
     }
     Label {
         objectName: "comingText"

@@ -37,24 +37,13 @@ Item {
         color: Theme.background
     }
 
-    RowLayout {
+    PageHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
-        spacing: 12
-        RoundButton {
-            objectName: "accountBack"
-            text: "‹"
-            ToolTip.text: screen.texts.back
-            onClicked: screen.back()
-        }
-        Label {
-            objectName: "accountHeader"
-            textFormat: Text.PlainText
-            Layout.fillWidth: true
-            text: screen.texts.header
-            font.family: "CormorantGaramond"
-            font.pixelSize: Theme.headerSize
-        }
+        title: screen.texts.header
+        backName: "accountBack"
+        titleName: "accountHeader"
+        onBack: screen.back()
     }
 
     ScrollView {

@@ -30,25 +30,13 @@ Item {
         color: Theme.background
     }
 
-    RowLayout {
+    PageHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
-        spacing: 12
-        RoundButton {
-            objectName: "emailBack"
-            text: "‹"
-            ToolTip.text: L.back
-            onClicked: screen.back()
-        }
-        Label {
-            objectName: "emailTitle"
-            textFormat: Text.PlainText
-            Layout.fillWidth: true
-            text: L.yourEmailTitle
-            font.family: "CormorantGaramond"
-            font.pixelSize: Theme.headerSize
-            elide: Text.ElideRight
-        }
+        title: L.yourEmailTitle
+        backName: "emailBack"
+        titleName: "emailTitle"
+        onBack: screen.back()
     }
 
     ScrollView {

@@ -37,25 +37,13 @@ Item {
         color: Theme.background
     }
 
-    RowLayout {
+    PageHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
-        spacing: 12
-        RoundButton {
-            objectName: "recoveryBack"
-            text: "‹"
-            ToolTip.text: L.back
-            onClicked: { recovery.leave(); screen.closed() }
-        }
-        Label {
-            objectName: "recoveryTitle"
-            textFormat: Text.PlainText
-            Layout.fillWidth: true
-            text: L.passwordRecoveryTitle
-            font.family: "CormorantGaramond"
-            font.pixelSize: Theme.headerSize
-            elide: Text.ElideRight
-        }
+        title: L.passwordRecoveryTitle
+        backName: "recoveryBack"
+        titleName: "recoveryTitle"
+        onBack: { recovery.leave(); screen.closed() }
     }
 
     ScrollView {

@@ -55,7 +55,7 @@ Item {
         visible: screen.canGoBack
         anchors { left: parent.left; top: parent.top; margins: 12 }
         text: "‹"
-        ToolTip.text: form.texts.back
+        ToolTip.text: L.back
         onClicked: { form.leave(); screen.closed() }
     }
 

@@ -35,7 +35,6 @@ void AccountScreenController::update() {
 QVariantMap AccountScreenController::texts() const {
   const l10n::L& l = locale_.texts();
   return {{QStringLiteral("header"), l.text(Text::account)},
-          {QStringLiteral("back"), l.text(Text::back)},
           {QStringLiteral("title"), card_.title},
           {QStringLiteral("contact"), card_.contact},
           {QStringLiteral("body"), card_.body},

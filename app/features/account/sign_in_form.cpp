@@ -13,7 +13,6 @@ QVariantMap signInTexts(const SignInChoices& c, const l10n::L& l) {
   t[QStringLiteral("title")] = c.linkMode      ? l.text(Text::signInWithLinkTitle)
                                : c.registering ? l.text(Text::signUp)
                                                : l.text(Text::signInTitle);
-  t[QStringLiteral("back")] = l.text(Text::back);
   t[QStringLiteral("signInTab")] = l.text(Text::signInTitle);
   t[QStringLiteral("registerTab")] = l.text(Text::signUp);
   t[QStringLiteral("intro")] = c.linkMode ? l.text(Text::linkIntro) : l.text(Text::accountIntro);

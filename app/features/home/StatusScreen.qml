@@ -19,25 +19,13 @@ Item {
         anchors.fill: parent
         color: Theme.background
     }
-    RowLayout {
+    PageHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
-        spacing: 12
-        RoundButton {
-            objectName: "statusBack"
-            text: "‹"
-            ToolTip.text: screen.status.back
-            onClicked: screen.back()
-        }
-        Label {
-            objectName: "statusHeader"
-            Layout.fillWidth: true
-            textFormat: Text.PlainText
-            text: screen.status.pageHeader
-            font.family: "CormorantGaramond"
-            font.pixelSize: Theme.headerSize
-            elide: Text.ElideRight
-        }
+        title: screen.status.pageHeader
+        backName: "statusBack"
+        titleName: "statusHeader"
+        onBack: screen.back()
     }
     Label {
         objectName: "statusEmpty"

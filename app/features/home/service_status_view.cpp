@@ -2,13 +2,11 @@
 
 #include <QVariantMap>
 
-#include "app/core/l10n/texts.h"
 #include "app/core/service_status/status_controller.h"
 #include "app/core/vpn/vpn_controller.h"
 
 namespace orvantis::home {
 
-using l10n::Text;
 
 ServiceStatusView::ServiceStatusView(service_status::StatusController& status, vpn::VpnController& vpn,
                                      const l10n::LocaleController& locale, QObject* parent)
@@ -53,8 +51,6 @@ QVariantList ServiceStatusView::pageRows() const {
   }
   return rows;
 }
-
-QString ServiceStatusView::back() const { return locale_.texts().text(Text::back); }
 
 void ServiceStatusView::refresh() { status_.refresh(); }
 

@@ -36,7 +36,6 @@ class ServiceStatusView : public QObject {
   Q_PROPERTY(QVariantList pageRows READ pageRows NOTIFY changed)
   Q_PROPERTY(QString pageUpdated READ pageUpdated NOTIFY changed)
   Q_PROPERTY(QString pageRefresh READ pageRefresh NOTIFY changed)
-  Q_PROPERTY(QString back READ back NOTIFY changed)
 
  public:
   ServiceStatusView(service_status::StatusController& status, vpn::VpnController& vpn,
@@ -52,7 +51,6 @@ class ServiceStatusView : public QObject {
   QVariantList pageRows() const;
   QString pageUpdated() const { return page_.updated; }
   QString pageRefresh() const { return page_.refresh; }
-  QString back() const;
 
   Q_INVOKABLE void refresh();
 

@@ -34,24 +34,13 @@ Item {
         color: Theme.background
     }
 
-    RowLayout {
+    PageHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
-        spacing: 12
-        RoundButton {
-            objectName: "serversBack"
-            text: "‹"
-            ToolTip.text: L.back
-            onClicked: screen.back()
-        }
-        Label {
-            objectName: "serversTitle"
-            textFormat: Text.PlainText
-            Layout.fillWidth: true
-            text: L.serversTitle
-            font.family: "CormorantGaramond"
-            font.pixelSize: Theme.headerSize
-        }
+        title: L.serversTitle
+        backName: "serversBack"
+        titleName: "serversTitle"
+        onBack: screen.back()
         Label {
             objectName: "probeStatus"
             textFormat: Text.PlainText

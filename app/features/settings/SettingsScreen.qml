@@ -58,24 +58,13 @@ Item {
         }
     }
 
-    RowLayout {
+    PageHeader {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
-        spacing: 12
-        RoundButton {
-            objectName: "settingsBack"
-            text: "‹"
-            ToolTip.text: L.back
-            onClicked: screen.back()
-        }
-        Label {
-            objectName: "settingsHeader"
-            textFormat: Text.PlainText
-            Layout.fillWidth: true
-            text: L.settings
-            font.family: "CormorantGaramond"
-            font.pixelSize: Theme.headerSize
-        }
+        title: L.settings
+        backName: "settingsBack"
+        titleName: "settingsHeader"
+        onBack: screen.back()
     }
 
     ScrollView {
