@@ -1,10 +1,10 @@
 # orvantis_add_test(<name> LABELS <label>... SOURCES <file>... LIBRARIES <lib>...
-#                   [TIMEOUT <seconds>] [QT_MAIN])
+#                   [TIMEOUT <seconds>] [QT_MAIN] [NETNS])
 # One CTest test per GoogleTest program; every test carries at least one of
 # the labels unit, component, integration, wine, ui. The Windows build gets
 # `wine` added, since CTest runs it through the cross-compiling emulator.
 function(orvantis_add_test name)
-  cmake_parse_arguments(T "QT_MAIN" "TIMEOUT" "LABELS;SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;NETNS" "TIMEOUT" "LABELS;SOURCES;LIBRARIES" ${ARGN})
   if(NOT T_LABELS)
     message(FATAL_ERROR "test ${name} has no label")
   endif()
@@ -20,7 +20,15 @@ function(orvantis_add_test name)
   if(CMAKE_CROSSCOMPILING)
     list(APPEND labels wine)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_NETNS)
+    # NETNS: the program runs in a network namespace of its own, where it may
+    # change routes and firewall rules; skipped (77) where none can be made.
+    list(APPEND labels netns)
+    add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/in_new_netns.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   # Tests keep whatever they write in the build tree, never in the user's
   # folders or settings; GNOME proxy settings go to a key file there.
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})

@@ -19,6 +19,8 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64
   # the proxy core, and gRPC for the xray adapter's metrics endpoint (tools/xray-compat)
   v2ray libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
+  # the Linux full tunnel (traffic steering) and its namespace tests
+  nftables iproute2
   # the Debian package and its check
   dpkg-dev file lintian
   # desktop, secrets and proxy settings for the tests

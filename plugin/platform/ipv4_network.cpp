@@ -48,4 +48,10 @@ std::optional<Ipv4Network> ParseIpv4Network(std::string_view text) {
   return Ipv4Network{.address = value, .prefix = *prefix};
 }
 
+std::string Ipv4NetworkText(const Ipv4Network& network) {
+  const std::uint32_t a = network.address;
+  return std::to_string(a >> 24) + '.' + std::to_string((a >> 16) & 0xFF) + '.' + std::to_string((a >> 8) & 0xFF) +
+         '.' + std::to_string(a & 0xFF) + '/' + std::to_string(network.prefix);
+}
+
 }  // namespace orvantis::platform

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvantis::platform {
@@ -20,5 +21,8 @@ struct Ipv4Network {
 // inet_ntop writes it (no leading zeros, no spaces), host bits zero, and a
 // prefix of 8 to 32 without leading zeros. Anything else gives none.
 std::optional<Ipv4Network> ParseIpv4Network(std::string_view text);
+
+// "a.b.c.d/p", the form ParseIpv4Network reads.
+std::string Ipv4NetworkText(const Ipv4Network& network);
 
 }  // namespace orvantis::platform

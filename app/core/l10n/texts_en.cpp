@@ -39,6 +39,8 @@ const char* LEn::raw(Text key) const {
       return "AdBlock";
     case Text::addAndVerifyEmail:
       return "Add and verify email";
+    case Text::adminRightsRestart:
+      return "Administrator rights needed — restart";
     case Text::andMore:
       return "and %1 more";
     case Text::answerNotUnderstood:
@@ -165,6 +167,8 @@ const char* LEn::raw(Text key) const {
       return "Forget the link";
     case Text::forgotYourPassword:
       return "Forgot your password?";
+    case Text::fullTunnel:
+      return "Full tunnel";
     case Text::getASubscription:
       return "Get a subscription";
     case Text::gigabytesUnit:
@@ -437,6 +441,8 @@ const char* LEn::raw(Text key) const {
     case Text::switchOnDropoutHint:
       return "After a dropout, check reachable routes and restore the connection. On mobile data, keep whitelist "
              "routes preferred if you were using them; on Wi-Fi, prefer regular servers. The exit country may change";
+    case Text::systemProxy:
+      return "System proxy";
     case Text::tagline:
       return "YOUR PRIVATE SPACE";
     case Text::telegramAccountNote:

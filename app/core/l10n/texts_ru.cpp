@@ -52,6 +52,8 @@ const char* LRu::raw(Text key) const {
       return "AdBlock";
     case Text::addAndVerifyEmail:
       return "Указать и подтвердить почту";
+    case Text::adminRightsRestart:
+      return "Нужны права администратора — перезапустить";
     case Text::andMore:
       return "и ещё %1";
     case Text::answerNotUnderstood:
@@ -178,6 +180,8 @@ const char* LRu::raw(Text key) const {
       return "Забыть ссылку";
     case Text::forgotYourPassword:
       return "Забыли пароль?";
+    case Text::fullTunnel:
+      return "Полный туннель";
     case Text::getASubscription:
       return "Оформить подписку";
     case Text::gigabytesUnit:
@@ -453,6 +457,8 @@ const char* LRu::raw(Text key) const {
     case Text::switchOnDropoutHint:
       return "При обрыве проверим доступность и восстановим связь. На мобильной сети сохраним приоритет белых списков, "
              "если вы ими пользовались; на Wi-Fi предпочтём обычные серверы. Страна выхода может измениться";
+    case Text::systemProxy:
+      return "Системный прокси";
     case Text::tagline:
       return "ЛИЧНОЕ ПРОСТРАНСТВО";
     case Text::telegramAccountNote:

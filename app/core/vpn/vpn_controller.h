@@ -146,6 +146,9 @@ class VpnController : public QObject, public probes::ProbeSubject, private Recov
   const std::vector<links::ShareLinkEntry>& profiles() const { return catalogue_.profiles(); }
   const std::vector<catalogue::ServerGroup>& groups() const override { return catalogue_.groups(); }
   const links::ShareLinkEntry* selected() const { return catalogue_.selected(); }
+  // The server of the verified session, and the one being started; none between sessions.
+  const std::optional<links::ShareLinkEntry>& connectedServer() const { return connectedServer_; }
+  const std::optional<links::ShareLinkEntry>& connectingServer() const { return connectingServer_; }
 
   // Completes once the start-up (plugin initialisation, restore) has run.
   QCoro::Task<> ready();

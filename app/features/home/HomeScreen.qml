@@ -162,6 +162,28 @@ Item {
                 }
             }
         }
+        // The mode chip: the mode in effect, pressed for the other one; tunnel
+        // mode without administrator rights offers the restart that gets them.
+        ColumnLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 0
+            Button {
+                objectName: "modeChip"
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: "⟳  " + screen.home.modeLabel
+                onClicked: screen.home.switchMode()
+            }
+            Button {
+                objectName: "restartElevated"
+                Layout.alignment: Qt.AlignHCenter
+                visible: screen.home.needsElevation
+                flat: true
+                text: L.adminRightsRestart
+                palette.buttonText: Theme.warning
+                onClicked: screen.home.restartElevated()
+            }
+        }
         UpdateBanner {
             Layout.fillWidth: true
             update: screen.update

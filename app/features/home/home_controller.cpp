@@ -17,7 +17,9 @@ void HomeController::refresh() {
 }
 
 QString HomeController::serverLabel() const {
-  if (const links::ShareLinkEntry* server = vpn_.selected()) {
+  const links::ShareLinkEntry* server =
+      shownServer(vpn_.snapshot(), vpn_.connectedServer(), vpn_.connectingServer(), vpn_.selected());
+  if (server != nullptr) {
     const QString link = QString::fromStdString(server->url);
     for (const catalogue::ServerGroup& group : vpn_.groups()) {
       if (group.contains(link)) return group.name();
@@ -30,6 +32,18 @@ QString HomeController::serverLabel() const {
 QString HomeController::serverRowTarget() const {
   return vpn_.profiles().empty() ? QStringLiteral("/account") : QStringLiteral("/servers");
 }
+
+QString HomeController::modeLabel() const { return home::modeLabel(vpn_.effectiveMode(), locale_.texts()); }
+
+bool HomeController::needsElevation() const { return vpn_.needsElevation(); }
+
+void HomeController::switchMode() {
+  const vpn::ConnectionMode other =
+      vpn_.connectionMode() == vpn::ConnectionMode::tunnel ? vpn::ConnectionMode::proxy : vpn::ConnectionMode::tunnel;
+  vpn_.setConnectionMode(other);
+}
+
+void HomeController::restartElevated() { vpn_.restartElevated(); }
 
 void HomeController::press() {
   if (texts_.buttonConnects) {

@@ -32,6 +32,9 @@ class HomeController : public QObject {
   Q_PROPERTY(QString serverRowTarget READ serverRowTarget NOTIFY changed)
   // Connected with data flowing: the backdrop shows a little clearer.
   Q_PROPERTY(bool connectedAndFlowing READ connectedAndFlowing NOTIFY changed)
+  // The mode chip: the mode in effect, and whether tunnel mode waits for administrator rights.
+  Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY changed)
+  Q_PROPERTY(bool needsElevation READ needsElevation NOTIFY changed)
 
  public:
   HomeController(vpn::VpnController& vpn, const l10n::LocaleController& locale, QObject* parent = nullptr);
@@ -50,8 +53,14 @@ class HomeController : public QObject {
   // servers come from) while there are none.
   QString serverRowTarget() const;
   bool connectedAndFlowing() const;
+  QString modeLabel() const;
+  bool needsElevation() const;
 
   Q_INVOKABLE void press();
+  // To the other mode than the one chosen.
+  Q_INVOKABLE void switchMode();
+  // Starts the program again with administrator rights, for tunnel mode.
+  Q_INVOKABLE void restartElevated();
 
  signals:
   void changed();

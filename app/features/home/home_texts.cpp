@@ -74,4 +74,18 @@ HomeTexts homeTexts(const vpn::VpnSnapshot& s, bool canCancel, const l10n::L& l)
   return t;
 }
 
+const links::ShareLinkEntry* shownServer(const vpn::VpnSnapshot& snapshot,
+                                         const std::optional<links::ShareLinkEntry>& connected,
+                                         const std::optional<links::ShareLinkEntry>& connecting,
+                                         const links::ShareLinkEntry* selected) {
+  if (snapshot.state == vpn::VpnState::on || snapshot.stopPending) return connected ? &*connected : nullptr;
+  if (connecting) return &*connecting;
+  if (connected) return &*connected;
+  return selected;
+}
+
+QString modeLabel(vpn::ConnectionMode effective, const l10n::L& l) {
+  return l.text(effective == vpn::ConnectionMode::tunnel ? Text::fullTunnel : Text::systemProxy);
+}
+
 }  // namespace orvantis::home

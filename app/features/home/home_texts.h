@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "app/core/l10n/texts.h"
+#include "app/core/share_links/share_link_entry.h"
 #include "app/core/vpn/vpn_snapshot.h"
 
 namespace orvantis::home {
@@ -24,6 +26,17 @@ struct HomeTexts {
 };
 
 HomeTexts homeTexts(const vpn::VpnSnapshot& snapshot, bool canCancel, const l10n::L& l);
+
+// The server the home screen's server row names: the verified session's
+// while connected or stopping, else the one being started, else the last
+// verified one, else the selected one; none without any.
+const links::ShareLinkEntry* shownServer(const vpn::VpnSnapshot& snapshot,
+                                         const std::optional<links::ShareLinkEntry>& connected,
+                                         const std::optional<links::ShareLinkEntry>& connecting,
+                                         const links::ShareLinkEntry* selected);
+
+// The mode chip: "Full tunnel" or "System proxy".
+QString modeLabel(vpn::ConnectionMode effective, const l10n::L& l);
 QString connectedTime(std::int64_t seconds);
 
 }  // namespace orvantis::home

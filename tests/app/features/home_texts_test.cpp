@@ -150,5 +150,44 @@ TEST(HomeTextsTest, TrafficAndErrorLinesOnlyWhenTheyApply) {
   EXPECT_TRUE(homeTexts(VpnSnapshot::idle(), true, en).error.isEmpty());
 }
 
+links::ShareLinkEntry server(const char* url) {
+  return {.url = url, .remark = {}, .address = {}, .port = 0, .config = {}};
+}
+
+TEST(HomeTextsTest, TheServerRowNamesTheSessionsServerFirst) {
+  const auto connected = std::optional(server("vless://connected"));
+  const auto connecting = std::optional(server("vless://connecting"));
+  const links::ShareLinkEntry selected = server("vless://selected");
+  VpnSnapshot stopping = VpnSnapshot::idle();
+  stopping.stopPending = true;
+  struct Case {
+    const char* what;
+    VpnSnapshot snapshot;
+    std::optional<links::ShareLinkEntry> connected;
+    std::optional<links::ShareLinkEntry> connecting;
+    const char* shown;  // none: nullptr
+  };
+  const Case cases[] = {
+      {"connected", on(1), connected, connecting, "vless://connected"},
+      {"connected, no session server known", on(1), std::nullopt, connecting, nullptr},
+      {"stopping", stopping, connected, connecting, "vless://connected"},
+      {"connecting", VpnSnapshot::connectingWith(), connected, connecting, "vless://connecting"},
+      {"off after a session", VpnSnapshot::idle(), connected, std::nullopt, "vless://connected"},
+      {"off, never connected", VpnSnapshot::idle(), std::nullopt, std::nullopt, "vless://selected"},
+  };
+  for (const Case& c : cases) {
+    const links::ShareLinkEntry* shown = shownServer(c.snapshot, c.connected, c.connecting, &selected);
+    if (c.shown == nullptr) {
+      EXPECT_EQ(shown, nullptr) << c.what;
+    } else {
+      ASSERT_NE(shown, nullptr) << c.what;
+      EXPECT_EQ(shown->url, c.shown) << c.what;
+    }
+  }
+  EXPECT_EQ(shownServer(VpnSnapshot::idle(), std::nullopt, std::nullopt, nullptr), nullptr);
+  EXPECT_EQ(modeLabel(vpn::ConnectionMode::tunnel, ru), QStringLiteral("Полный туннель"));
+  EXPECT_EQ(modeLabel(vpn::ConnectionMode::proxy, en), QStringLiteral("System proxy"));
+}
+
 }  // namespace
 }  // namespace orvantis::home

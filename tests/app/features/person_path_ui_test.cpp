@@ -138,6 +138,7 @@ TEST_F(PersonPathUiTest, SignsInConnectsBrowsesThroughTheSystemProxyAndDisconnec
   ASSERT_TRUE(person.seesText(QStringLiteral("headline"), QStringLiteral("Not connected"), 30, &seen))
       << seen.toStdString() << " / " << person.text(QStringLiteral("signInError")).toStdString();
   EXPECT_EQ(person.text(QStringLiteral("mainButton")), QStringLiteral("Connect"));
+  EXPECT_EQ(person.text(QStringLiteral("modeChip")), QStringLiteral("⟳  System proxy")) << "the mode chosen earlier";
   EXPECT_TRUE(person.photograph(shot("02-home-signed-in")));
 
   // 3. The server list, from the server row: one card per place of the demo subscription.
