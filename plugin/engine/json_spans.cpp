@@ -1,5 +1,6 @@
 #include "plugin/engine/json_spans.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace orvantis::engine {
@@ -167,5 +168,12 @@ std::optional<std::string> JsonSpan::Text(std::string_view key) const {
 }
 
 std::optional<JsonSpan> ParseJsonSpans(std::string_view text) { return Reader(text).Document(); }
+
+std::string ApplyJsonEdits(std::string text, std::vector<JsonEdit> edits) {
+  // From the end backwards, so every edit's offsets still hold when it is made.
+  std::sort(edits.begin(), edits.end(), [](const JsonEdit& a, const JsonEdit& b) { return a.begin > b.begin; });
+  for (const JsonEdit& edit : edits) text.replace(edit.begin, edit.end - edit.begin, edit.replacement);
+  return text;
+}
 
 }  // namespace orvantis::engine

@@ -30,4 +30,14 @@ struct JsonSpan {
 // None when the text is not one well-formed JSON value (or nests too deeply).
 std::optional<JsonSpan> ParseJsonSpans(std::string_view text);
 
+// Bytes [begin, end) of a text replaced by `replacement` (begin == end inserts).
+struct JsonEdit {
+  std::size_t begin;
+  std::size_t end;
+  std::string replacement;
+};
+
+// `text` with every edit made; edits must not overlap.
+std::string ApplyJsonEdits(std::string text, std::vector<JsonEdit> edits);
+
 }  // namespace orvantis::engine

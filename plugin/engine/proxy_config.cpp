@@ -21,12 +21,6 @@ constexpr std::string_view kPolicy =
     "    }\n"
     "  },";
 
-struct Edit {
-  std::size_t begin;
-  std::size_t end;
-  std::string replacement;
-};
-
 std::string ApiMember(int port) {
   return ",\n  \"api\": {\n    \"tag\": \"api\",\n    \"listen\": \"127.0.0.1:" + std::to_string(port) +
          "\",\n    \"services\": [\"StatsService\"]\n  }";
@@ -67,7 +61,7 @@ std::optional<ProxyConfig> PrepareProxyConfig(std::string_view config, const Por
   if (!root || root->kind != JsonSpan::Kind::kObject) return std::nullopt;
 
   ProxyConfig result;
-  std::vector<Edit> edits;
+  std::vector<JsonEdit> edits;
   bool socksFromTag = false;
   if (const JsonSpan* inbounds = root->Member("inbounds");
       inbounds != nullptr && inbounds->kind == JsonSpan::Kind::kArray) {
@@ -124,9 +118,7 @@ std::optional<ProxyConfig> PrepareProxyConfig(std::string_view config, const Por
     edits.push_back({at, at, added});
   }
 
-  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
-  result.text = silenced;
-  for (const Edit& edit : edits) result.text.replace(edit.begin, edit.end - edit.begin, edit.replacement);
+  result.text = ApplyJsonEdits(silenced, std::move(edits));
 
   if (result.apiAddress.empty()) {
     result.apiAddress = DetectApiAddressInConfig(result.text).value_or("127.0.0.1:10085");

@@ -42,4 +42,12 @@ TEST(Ipv4Network, TextIsReadToItsEndOnly) {
 }
 
 }  // namespace
+TEST(Ipv4Network, TextIsWhatParsingReads) {
+  for (const char* text : {"10.0.0.0/8", "192.168.1.0/24", "203.0.113.9/32", "255.255.255.255/32"}) {
+    const std::optional<Ipv4Network> network = ParseIpv4Network(text);
+    ASSERT_TRUE(network) << text;
+    EXPECT_EQ(Ipv4NetworkText(*network), text);
+  }
+}
+
 }  // namespace orvantis::platform
