@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -228,9 +227,3 @@ TEST_F(PersonPathUiTest, SignsInConnectsBrowsesThroughTheSystemProxyAndDisconnec
 
 }  // namespace
 }  // namespace orvantis::testing
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

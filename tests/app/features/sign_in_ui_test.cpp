@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,9 +117,3 @@ TEST_F(SignInUiTest, DemoAccountSignsInSeesTheServersAndPicksOne) {
 
 }  // namespace
 }  // namespace orvantis::testing
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
