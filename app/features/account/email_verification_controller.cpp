@@ -39,7 +39,14 @@ QCoro::Task<std::optional<QString>> codeRequest(api::OrvantisApi& api, QString a
 
 }  // namespace
 
-EmailVerificationController::EmailVerificationController(QObject* parent) : QObject(parent) {}
+EmailVerificationController::EmailVerificationController(QObject* parent) : QObject(parent) {
+  // A refusal of what was typed no longer applies once it is typed again.
+  connect(this, &EmailVerificationController::fieldsChanged, this, [this] {
+    if (error_ != Error::BadAddress && error_ != Error::BadCode) return;
+    error_ = Error::None;
+    emit changed();
+  });
+}
 
 EmailVerificationController::~EmailVerificationController() {
   // Dropped first, so that a request ending inside the cancellation leaves this object alone.

@@ -31,7 +31,14 @@ Error errorOf(const FormFailure& failure) {
 
 }  // namespace
 
-PasswordRecoveryController::PasswordRecoveryController(QObject* parent) : QObject(parent) {}
+PasswordRecoveryController::PasswordRecoveryController(QObject* parent) : QObject(parent) {
+  // A refusal of what was typed no longer applies once it is typed again.
+  connect(this, &PasswordRecoveryController::fieldsChanged, this, [this] {
+    if (error_ != Error::InvalidEmail && error_ != Error::InvalidCode && error_ != Error::ShortPassword) return;
+    error_ = Error::None;
+    emit changed();
+  });
+}
 
 PasswordRecoveryController::~PasswordRecoveryController() {
   // Dropped first, so that a request ending inside the cancellation leaves this object alone.

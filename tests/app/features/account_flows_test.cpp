@@ -129,6 +129,8 @@ TEST_F(AccountFlowsTest, RecoveryRefusesWhatCannotBeSentAndSetsTheNewPassword) {
     EXPECT_EQ(recovery.error(), Recovery::Error::InvalidEmail) << '"' << address << '"';
     EXPECT_FALSE(recovery.busy());
   }
+  set(recovery, "email", "someone@orvantis.t");
+  EXPECT_EQ(recovery.error(), Recovery::Error::None) << "the refusal goes once the address is typed again";
   EXPECT_EQ(count(kRecoveryRequest), 0);
 
   askCode(recovery, ("  " + email.toStdString() + " ").c_str());
@@ -294,6 +296,7 @@ TEST_F(AccountFlowsTest, VerifyingTheAccountsOwnAddressRefreshesTheAccount) {
   EXPECT_EQ(count(kEmailRequest), 0);
 
   set(verification, "address", (" " + email.toStdString() + "  ").c_str());
+  EXPECT_EQ(verification.error(), Verification::Error::None) << "the refusal goes once the address is typed again";
   verification.sendCode();
   ASSERT_TRUE(verification.busy());
   ASSERT_TRUE(settled(verification));
