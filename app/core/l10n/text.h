@@ -73,6 +73,7 @@ enum class Text {
   emailAlreadyRegistered,
   emailCodeField,
   emailField,
+  emailSample,
   emailVerifiedNotice,
   enterSixDigits,
   enterValidEmail,

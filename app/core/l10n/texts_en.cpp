@@ -149,6 +149,8 @@ const char* LEn::raw(Text key) const {
       return "Email code";
     case Text::emailField:
       return "E-mail";
+    case Text::emailSample:
+      return "name@example.com";
     case Text::emailVerifiedNotice:
       return "Email verified.";
     case Text::enterSixDigits:

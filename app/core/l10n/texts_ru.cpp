@@ -162,6 +162,8 @@ const char* LRu::raw(Text key) const {
       return "Код из письма";
     case Text::emailField:
       return "E-mail";
+    case Text::emailSample:
+      return "name@example.com";
     case Text::emailVerifiedNotice:
       return "Почта подтверждена.";
     case Text::enterSixDigits:

@@ -105,7 +105,7 @@ Item {
                 TextField {
                     objectName: "emailAddressField"
                     Layout.fillWidth: true
-                    placeholderText: "name@example.com"
+                    placeholderText: L.emailSample
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     text: verification.address
                     onTextEdited: verification.address = text

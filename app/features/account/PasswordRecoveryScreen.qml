@@ -80,7 +80,7 @@ Item {
                 TextField {
                     objectName: "recoveryEmailField"
                     Layout.fillWidth: true
-                    placeholderText: "name@example.com"
+                    placeholderText: L.emailSample
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     onTextChanged: recovery.email = text
                     onAccepted: screen.submit()

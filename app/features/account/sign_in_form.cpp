@@ -24,7 +24,7 @@ QVariantMap signInTexts(const SignInChoices& c, const l10n::L& l) {
   t[QStringLiteral("invite")] = l.text(Text::inviteCodeField);
   t[QStringLiteral("inviteHint")] = l.text(Text::inviteCodeHint);
   t[QStringLiteral("email")] = l.text(Text::emailField);
-  t[QStringLiteral("emailHint")] = QStringLiteral("name@example.com");
+  t[QStringLiteral("emailHint")] = l.text(Text::emailSample);
   t[QStringLiteral("password")] = l.text(Text::passwordField);
   t[QStringLiteral("passwordHint")] = QStringLiteral("••••••••");
   t[QStringLiteral("passwordToggle")] = c.passwordHidden ? l.text(Text::showPassword) : l.text(Text::hidePassword);

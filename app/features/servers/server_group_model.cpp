@@ -19,6 +19,13 @@ QString kindName(DelayMark::Kind kind) {
   return QStringLiteral("none");
 }
 
+// What QML reads of a mark: kind ("none", "measuring", "delay", "noAnswer"), fill, text.
+QVariantMap markData(const DelayMark& mark) {
+  return {{QStringLiteral("kind"), kindName(mark.kind)},
+          {QStringLiteral("fill"), mark.fill},
+          {QStringLiteral("text"), mark.text}};
+}
+
 QVariantList serversData(const std::vector<ServerRow>& servers) {
   QVariantList list;
   for (const ServerRow& server : servers) {
@@ -36,12 +43,6 @@ bool sameGroups(const std::vector<GroupRow>& a, const std::vector<GroupRow>& b) 
 }
 
 }  // namespace
-
-QVariantMap markData(const DelayMark& mark) {
-  return {{QStringLiteral("kind"), kindName(mark.kind)},
-          {QStringLiteral("fill"), mark.fill},
-          {QStringLiteral("text"), mark.text}};
-}
 
 int ServerGroupModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());

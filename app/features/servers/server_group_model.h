@@ -38,7 +38,4 @@ class ServerGroupModel : public QAbstractListModel {
   std::vector<GroupRow> rows_;
 };
 
-// What QML reads of a mark: kind ("none", "measuring", "delay", "noAnswer"), fill, text.
-QVariantMap markData(const DelayMark& mark);
-
 }  // namespace orvantis::servers

@@ -17,7 +17,7 @@ const L& russian = L::of(Language::russian);
 
 TEST(TextsTest, EveryTextIsWrittenInBothLanguages) {
   // Names read the same in both languages.
-  const QSet<QString> sameInBoth{"adBlockTitle", "emailField", "languageEnglish", "languageRussian"};
+  const QSet<QString> sameInBoth{"adBlockTitle", "emailField", "emailSample", "languageEnglish", "languageRussian"};
   const QRegularExpression placeholder(QStringLiteral("%\\d"));
   const QMetaEnum keys = QMetaEnum::fromType<Text>();
   ASSERT_GT(keys.keyCount(), 0);
