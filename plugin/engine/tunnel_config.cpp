@@ -5,6 +5,8 @@
 namespace orvantis::engine {
 namespace {
 
+constexpr char kTunTag[] = "tun-in";
+
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -71,18 +73,21 @@ std::optional<TunnelConfig> PrepareLinuxTunnelConfig(std::string_view config, st
                                                      std::uint32_t coreMark) {
   const std::optional<JsonSpan> root = ParseJsonSpans(config);
   if (!root || root->kind != JsonSpan::Kind::kObject) return std::nullopt;
+  const JsonSpan* inbounds = root->Member("inbounds");
+  if (inbounds == nullptr || inbounds->kind != JsonSpan::Kind::kArray) return std::nullopt;
   std::vector<JsonEdit> edits;
-  bool tunFound = false;
-  if (const JsonSpan* inbounds = root->Member("inbounds");
-      inbounds != nullptr && inbounds->kind == JsonSpan::Kind::kArray) {
-    for (const JsonSpan& inbound : inbounds->items) {
-      if (inbound.Text("protocol").value_or("") != "tun") continue;
-      edits.push_back(
-          {inbound.begin, inbound.end, TransparentInbound(inbound.Text("tag").value_or("tun-in"), inboundPort)});
-      tunFound = true;
-    }
+  for (const JsonSpan& inbound : inbounds->items) {
+    if (inbound.Text("protocol").value_or("") != "tun") continue;
+    edits.push_back(
+        {inbound.begin, inbound.end, TransparentInbound(inbound.Text("tag").value_or(kTunTag), inboundPort)});
   }
-  if (!tunFound) return std::nullopt;
+  // The configuration for an outside tun2socks has no "tun" inbound; its
+  // routing sends whatever comes in through the server, so the transparent
+  // inbound joins the others.
+  if (edits.empty()) {
+    const std::string separator = inbounds->items.empty() ? "" : ", ";
+    edits.push_back({inbounds->end - 1, inbounds->end - 1, separator + TransparentInbound(kTunTag, inboundPort)});
+  }
   TunnelConfig result;
   if (const JsonSpan* outbounds = root->Member("outbounds");
       outbounds != nullptr && outbounds->kind == JsonSpan::Kind::kArray) {

@@ -23,7 +23,9 @@ struct TunnelConfig {
   std::vector<std::string> serverAddresses;
 };
 
-// None when the configuration is not a JSON object or has no "tun" inbound.
+// A configuration without a "tun" inbound (the one for an outside tun2socks)
+// gets the transparent inbound added, tagged "tun-in". None when the
+// configuration is not a JSON object with a list of inbounds.
 std::optional<TunnelConfig> PrepareLinuxTunnelConfig(std::string_view config, std::uint16_t inboundPort,
                                                      std::uint32_t coreMark);
 

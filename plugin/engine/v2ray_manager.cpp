@@ -1,6 +1,9 @@
 #include "plugin/engine/v2ray_manager.h"
 
 #include "plugin/engine/core_config_text.h"
+#include "plugin/engine/system_proxy_handover.h"
+#include "plugin/engine/tunnel_handover.h"
+#include "plugin/platform/loopback_ports.h"
 #include "plugin/system/native_diagnostics.h"
 
 namespace orvantis::engine {
@@ -8,19 +11,23 @@ namespace {
 
 constexpr char kTunnelUnavailable[] = "Full tunnel is not available in this build";
 
+PortProbe LoopbackPortProbe() { return {platform::IsPortFree, platform::FindFreePort}; }
+
 }  // namespace
 
 std::shared_ptr<V2rayManager> V2rayManager::GetInstance() {
   static const std::shared_ptr<V2rayManager> instance = std::make_shared<V2rayManager>(
-      std::make_unique<ProxyService>(FindXrayExecutable(), SystemProxyGuard::ForCurrentUser()));
+      std::make_unique<CoreService>(FindXrayExecutable()), SystemProxyGuard::ForCurrentUser());
   return instance;
 }
 
-V2rayManager::V2rayManager(std::unique_ptr<ProxyService> proxyService)
-    : proxyService_(std::move(proxyService)) {}
+V2rayManager::V2rayManager(std::unique_ptr<CoreService> coreService, std::optional<SystemProxyGuard> proxyGuard)
+    : coreService_(std::move(coreService)), proxyGuard_(std::move(proxyGuard)) {}
 
-bool V2rayManager::Start(const std::string& config, bool proxyOnly,
-                         const std::vector<std::string>&, TunnelBackend) {
+// The Linux tunnel steers traffic whichever backend the application asked
+// for: the choice between the built-in adapter and tun2socks is Windows'.
+bool V2rayManager::Start(const std::string& config, bool proxyOnly, const std::vector<std::string>& bypassSubnets,
+                         TunnelBackend) {
   std::lock_guard run(runMutex_);
   {
     std::lock_guard lock(errorMutex_);
@@ -31,21 +38,27 @@ bool V2rayManager::Start(const std::string& config, bool proxyOnly,
     native_diagnostics::Emit("V2rayManager", "start", "raw_suppressed");
     return false;
   }
-  if (!proxyOnly) {
+  std::unique_ptr<TrafficHandover> handover;
+  if (proxyOnly) {
+    handover = std::make_unique<SystemProxyHandover>(proxyGuard_ ? &*proxyGuard_ : nullptr, LoopbackPortProbe());
+  } else if (TunnelPossible()) {
+    handover = MakeTunnelHandover(bypassSubnets, LoopbackPortProbe(), CoreService::ConfigFolder().path);
+  }
+  if (!handover) {
     native_diagnostics::Emit("V2rayManager", "start", "raw_suppressed");
     std::lock_guard lock(errorMutex_);
     lastError_ = kTunnelUnavailable;
     return false;
   }
   engineActive_ = true;
-  if (proxyService_->Start(config)) return true;
+  if (coreService_->Start(config, std::move(handover))) return true;
   engineActive_ = false;
   std::lock_guard lock(errorMutex_);
-  lastError_ = proxyService_->StartProblem();
+  lastError_ = coreService_->StartProblem();
   return false;
 }
 
-bool V2rayManager::TunnelAvailable() { return false; }
+bool V2rayManager::TunnelAvailable() { return TunnelPossible(); }
 
 std::string V2rayManager::LastError() {
   std::lock_guard lock(errorMutex_);
@@ -58,21 +71,25 @@ void V2rayManager::Stop() {
 }
 
 void V2rayManager::StopRun() {
-  if (engineActive_.exchange(false)) proxyService_->Stop();
+  if (engineActive_.exchange(false)) coreService_->Stop();
 }
 
-bool V2rayManager::EndedByItself() { return engineActive_ && proxyService_->CoreEnded(); }
+bool V2rayManager::EndedByItself() { return engineActive_ && coreService_->CoreEnded(); }
 
-TrafficTotals V2rayManager::GetTrafficStats() { return proxyService_->GetTrafficStats(); }
+TrafficTotals V2rayManager::GetTrafficStats() { return coreService_->GetTrafficStats(); }
 
 int V2rayManager::GetServerDelay(const std::string&, const std::string&) { return -1; }
 
 int V2rayManager::GetConnectedServerDelay(const std::string&) { return -1; }
 
-std::string V2rayManager::GetCoreVersion() { return proxyService_->GetCoreVersion(); }
+std::string V2rayManager::GetCoreVersion() { return coreService_->GetCoreVersion(); }
 
 bool V2rayManager::RemoveLeftoverSystemProxy() {
-  ProxyService::SweepConfigFiles();
+  CoreService::SweepConfigFiles();
+  if (const platform::PrivateFolder folder = CoreService::ConfigFolder();
+      folder.check == platform::FolderCheck::kPrivate) {
+    RemoveLeftoverTunnel(folder.path);
+  }
   return ClearLeftoverSystemProxy();
 }
 

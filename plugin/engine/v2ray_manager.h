@@ -1,15 +1,17 @@
 #pragma once
 // The engine the plugin frame drives: one per process, it starts and stops
 // the connection in the requested mode and answers the frame's queries.
-// Full-tunnel mode is not part of this build yet; asking for it fails with
-// a last-error text the application shows.
+// Where this build or this process cannot make a full tunnel (Windows for
+// now, or no rights), asking for one fails with a last-error text the
+// application shows.
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "plugin/engine/proxy_service.h"
+#include "plugin/engine/core_service.h"
+#include "plugin/engine/system_proxy_guard.h"
 #include "plugin/services/plugin_services.h"
 
 namespace orvantis::engine {
@@ -18,7 +20,7 @@ class V2rayManager final : public Engine {
  public:
   static std::shared_ptr<V2rayManager> GetInstance();
 
-  explicit V2rayManager(std::unique_ptr<ProxyService> proxyService);
+  V2rayManager(std::unique_ptr<CoreService> coreService, std::optional<SystemProxyGuard> proxyGuard);
 
   bool Start(const std::string& config, bool proxyOnly,
              const std::vector<std::string>& bypassSubnets, TunnelBackend backend) override;
@@ -31,7 +33,8 @@ class V2rayManager final : public Engine {
   int GetServerDelay(const std::string& config, const std::string& url) override;
   int GetConnectedServerDelay(const std::string& url) override;
   std::string GetCoreVersion() override;
-  // Also deletes configuration files a crashed run left behind.
+  // Also deletes configuration files a crashed run left behind, and undoes
+  // the system changes of a full tunnel it left.
   bool RemoveLeftoverSystemProxy() override;
 
  private:
@@ -42,7 +45,8 @@ class V2rayManager final : public Engine {
   std::atomic<bool> engineActive_{false};
   std::mutex errorMutex_;
   std::string lastError_;
-  std::unique_ptr<ProxyService> proxyService_;
+  std::unique_ptr<CoreService> coreService_;
+  std::optional<SystemProxyGuard> proxyGuard_;
 };
 
 }  // namespace orvantis::engine

@@ -2,6 +2,7 @@
 // events, time-outs, and answers handed over from other threads.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -49,13 +50,17 @@ TEST_F(PluginHostTest, PluginAnswersInitializeAndRefusesUnknownMethods) {
 }
 
 TEST_F(PluginHostTest, StartsThatCannotServeFailWithTheEnginesText) {
+  // With rights the plugin can make a tunnel, and refuses a configuration
+  // without inbounds before anything changes; without, it has none.
+  const bool root = geteuid() == 0;
   const struct {
     bool proxyOnly;
     const char* code;
     const char* message;
   } cases[] = {
       {true, "START_FAILED", "Ядро не запустилось"},  // a core without inbounds never serves
-      {false, "TUNNEL_UNAVAILABLE", "Full tunnel is not available in this build"},
+      {false, root ? "START_FAILED" : "TUNNEL_UNAVAILABLE",
+       root ? "The configuration has no inbounds" : "Full tunnel is not available in this build"},
   };
   for (const auto& c : cases) {
     channel::Value args(

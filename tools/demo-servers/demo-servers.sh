@@ -81,6 +81,15 @@ wait_for_listener() {
   done
 }
 
+# As root the app's default is the full tunnel, which steers every flow
+# without the client core's socket mark into that core: the servers' own
+# traffic carries the mark (kCoreMark of the plugin's tunnel steering), so it
+# leaves directly instead of looping back.
+outbound='{"protocol": "freedom"}'
+if [ "$(id -u)" -eq 0 ]; then
+  outbound='{"protocol": "freedom", "streamSettings": {"sockopt": {"mark": 1331036162}}}'
+fi
+
 for entry in "${servers[@]}"; do
   IFS='|' read -r number remark port id <<<"$entry"
   cat >"$configs/$number.json" <<EOF
@@ -90,7 +99,7 @@ for entry in "${servers[@]}"; do
     "listen": "127.0.0.1", "port": $port, "protocol": "vless",
     "settings": {"clients": [{"id": "$id"}], "decryption": "none"}
   }],
-  "outbounds": [{"protocol": "freedom"}]
+  "outbounds": [$outbound]
 }
 EOF
   "$core" -config "$configs/$number.json" >"$state/$number.log" 2>&1 &

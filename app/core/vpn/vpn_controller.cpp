@@ -235,6 +235,8 @@ QCoro::Task<> VpnController::startNative(const links::ShareLinkEntry& server, St
     } catch (const PlatformError& error) {
       const bool retryTun2Socks = error.code() == "NATIVE_TUN_START_FAILED" && fallbackStart_;
       if (!retryTun2Socks || generation != connectGeneration_) throw;
+      debugLine(QStringLiteral("the built-in tunnel adapter failed (%1), trying tun2socks")
+                    .arg(QString::fromUtf8(error.what())));
     }
     // The built-in adapter failed: stop what is left and try the external tun2socks.
     ++suppressedDisconnects_;

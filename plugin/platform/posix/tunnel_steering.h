@@ -50,6 +50,9 @@ struct SteeringResult {
   std::string detail;  // the tool's own words, for the diagnostics
 };
 
+// Root, and the system's nft and ip tools: what applying needs.
+bool SteeringPossible();
+
 // The nftables script for `steering` (exposed for tests and diagnostics).
 std::string SteeringRuleset(const TunnelSteering& steering);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <sstream>
@@ -19,8 +20,31 @@ constexpr char kRecordText[] = "orvantis tunnel steering 1\n";
 
 // Ranges that stay local whatever the tunnel: this network, loopback,
 // link-local, multicast and the limited broadcast.
-constexpr const char* kAlwaysDirect[] = {"0.0.0.0/8", "127.0.0.0/8", "169.254.0.0/16", "224.0.0.0/4",
-                                         "255.255.255.255/32"};
+constexpr Ipv4Network kAlwaysDirect[] = {
+    {.address = 0x00000000, .prefix = 8}, {.address = 0x7f000000, .prefix = 8},  {.address = 0xa9fe0000, .prefix = 16},
+    {.address = 0xe0000000, .prefix = 4}, {.address = 0xffffffff, .prefix = 32},
+};
+
+bool Holds(const Ipv4Network& wide, const Ipv4Network& narrow) {
+  const std::uint32_t mask = wide.prefix == 0 ? 0 : ~std::uint32_t{0} << (32 - wide.prefix);
+  return wide.prefix <= narrow.prefix && ((wide.address ^ narrow.address) & mask) == 0;
+}
+
+// An interval set refuses elements that overlap, and networks overlap only
+// when one holds the other (a server on loopback, a bypass subnet inside
+// another, the same network twice): only the widest are kept.
+std::vector<Ipv4Network> WidestDirect(const std::vector<Ipv4Network>& direct) {
+  std::vector<Ipv4Network> all(std::begin(kAlwaysDirect), std::end(kAlwaysDirect));
+  all.insert(all.end(), direct.begin(), direct.end());
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.prefix < b.prefix; });
+  std::vector<Ipv4Network> kept;
+  for (const Ipv4Network& network : all) {
+    if (std::none_of(kept.begin(), kept.end(), [&](const Ipv4Network& wide) { return Holds(wide, network); })) {
+      kept.push_back(network);
+    }
+  }
+  return kept;
+}
 
 std::optional<std::filesystem::path> Tool(std::initializer_list<const char*> candidates) {
   for (const char* candidate : candidates) {
@@ -59,10 +83,13 @@ SteeringResult Failed(SteeringError error, const CommandResult& result) {
 
 }  // namespace
 
+bool SteeringPossible() { return geteuid() == 0 && Nft() && Ip(); }
+
 std::string SteeringRuleset(const TunnelSteering& steering) {
   std::string direct;
-  for (const char* range : kAlwaysDirect) direct += std::string(direct.empty() ? "" : ", ") + range;
-  for (const Ipv4Network& network : steering.direct) direct += ", " + Ipv4NetworkText(network);
+  for (const Ipv4Network& network : WidestDirect(steering.direct)) {
+    direct += (direct.empty() ? "" : ", ") + Ipv4NetworkText(network);
+  }
   const std::string port = std::to_string(steering.inboundPort);
   const std::string steer = Hex(kSteerMark);
   // The table is deleted first so that applying twice replaces, never doubles.

@@ -28,8 +28,13 @@ before=$(ours)
 
 # Only what a root shell on a fresh machine has, with the user's folders moved
 # into this test's own (the desktop proxy settings in a key file there).
+# As root the app's default is the full tunnel, which changes the firewall
+# and the routes: the command runs in a network namespace of the test's own
+# (loopback only, where the service and the demo servers listen), so this
+# machine's network is never touched.
 status=0
-env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME="$HOME" \
+/usr/bin/unshare -n /bin/sh -c '/usr/sbin/ip link set lo up && exec "$@"' run-command \
+  env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME="$HOME" \
   LANG=C.UTF-8 TERM=dumb WINEPREFIX="${WINEPREFIX:-$HOME/.local/share/orvantis-wine}" \
   CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" \
   XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \

@@ -48,7 +48,8 @@ QString walkThePath(Person& person, orvantis::vpn::VpnController& vpn) {
   }
   person.photograph(shot("04-connected"));
   // With administrator rights (root here) the person's default is the full
-  // tunnel, which this build lacks: the screen must say it used proxy mode.
+  // tunnel; where the plugin cannot make one, the screen must say it used
+  // proxy mode instead.
   if (vpn.snapshot().proxyFallback && person.text(QStringLiteral("notice")).isEmpty()) {
     return QStringLiteral("proxy mode used instead of the tunnel without a word");
   }

@@ -1,7 +1,7 @@
 // The Linux tunnel's configuration: the "tun" inbound becomes the
-// transparent inbound under its own tag, every outbound's sockets carry the
-// core's mark whatever shape its stream settings had, and the servers'
-// addresses are found.
+// transparent inbound under its own tag (or, without one, the transparent
+// inbound is added), every outbound's sockets carry the core's mark whatever
+// shape its stream settings had, and the servers' addresses are found.
 
 #include <gtest/gtest.h>
 
@@ -75,11 +75,24 @@ TEST(TunnelConfigTest, EveryOutboundCarriesTheCoresMark) {
   EXPECT_EQ(prepared->serverAddresses, (std::vector<std::string>{"203.0.113.9", "trojan.example"}));
 }
 
-TEST(TunnelConfigTest, OnlyATunnelConfigurationIsPrepared) {
+TEST(TunnelConfigTest, AConfigurationWithoutATunInboundGetsTheTransparentOne) {
+  for (const char* inbounds : {R"([{"tag": "socks-in", "protocol": "socks", "port": 1080}])", "[]"}) {
+    const std::optional<TunnelConfig> prepared =
+        PrepareLinuxTunnelConfig(std::string(R"({"inbounds": )") + inbounds + "}", 17611, kMark);
+    ASSERT_TRUE(prepared) << inbounds;
+    const std::optional<JsonSpan> root = ParseJsonSpans(prepared->text);
+    ASSERT_TRUE(root) << prepared->text;
+    const JsonSpan& added = root->Member("inbounds")->items.back();
+    EXPECT_EQ(added.Text("tag"), "tun-in");
+    EXPECT_EQ(added.Text("protocol"), "dokodemo-door");
+    EXPECT_EQ(added.Member("port")->text, "17611");
+  }
+}
+
+TEST(TunnelConfigTest, OnlyAConfigurationWithInboundsIsPrepared) {
   EXPECT_FALSE(PrepareLinuxTunnelConfig("not json", 17611, kMark));
   EXPECT_FALSE(PrepareLinuxTunnelConfig("[]", 17611, kMark));
-  EXPECT_FALSE(PrepareLinuxTunnelConfig(R"({"inbounds": [{"protocol": "socks", "port": 1080}]})", 17611, kMark))
-      << "a proxy-mode configuration has nothing to steer into";
+  EXPECT_FALSE(PrepareLinuxTunnelConfig(R"({"outbounds": []})", 17611, kMark));
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(ProxyModeTest, CarriesTrafficCountsItAndGivesTheUsersProxyBack) {
 }
 
 TEST_F(ProxyModeTest, ACrashTakesTheCoreAlongAndTheNextStartGivesTheProxyBack) {
-  ChildProcess holder({ORVANTIS_PROXY_HOLDER, ClientConfig(socksPort, httpPort, server.port())});
+  ChildProcess holder({ORVANTIS_CONNECTION_HOLDER, ClientConfig(socksPort, httpPort, server.port())});
   ASSERT_TRUE(holder.started());
   ASSERT_TRUE(WaitUntil([&] { return PointsAt(socksPort, httpPort); }, 30s));
   const std::vector<pid_t> cores = CoreProcessesUnder(holder.pid());

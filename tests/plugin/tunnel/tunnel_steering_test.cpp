@@ -13,7 +13,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,7 +21,7 @@
 #include <utility>
 
 #include "plugin/platform/posix/tunnel_steering.h"
-#include "plugin/platform/run_with_deadline.h"
+#include "tests/plugin/tunnel/network_state.h"
 
 namespace orvantis::platform {
 namespace {
@@ -30,24 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint16_t kInboundPort = 17610;
-
-ino_t NamespaceOf(const char* process) {
-  struct stat info {};
-  return stat((std::string("/proc/") + process + "/ns/net").c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
-std::string Ran(const char* program, std::vector<std::string> arguments) {
-  const CommandResult result = RunWithDeadline({.program = program, .arguments = std::move(arguments)}, 10s);
-  EXPECT_EQ(result.exitCode, 0) << program << ": " << result.output;
-  return result.output;
-}
-
-// The namespace's network, as the tools print it. What removing must give
-// back, byte for byte.
-std::string NetworkState() {
-  return Ran("/usr/sbin/ip", {"-4", "route", "show", "table", "all"}) + Ran("/usr/sbin/ip", {"-6", "route"}) +
-         Ran("/usr/sbin/ip", {"-4", "rule"}) + Ran("/usr/sbin/nft", {"list", "ruleset"});
-}
 
 // A socket descriptor closed with its owner.
 class Socket {
@@ -120,24 +101,22 @@ std::optional<std::string> AcceptedDestination(const Socket& listener) {
 class TunnelSteeringTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (NamespaceOf("self") == NamespaceOf("1")) return;
+    if (testing::InMachinesOwnNamespace()) return;
     // The namespace's "internet": a link with a gateway for IPv4 and IPv6
     // (a veth pair whose far end nobody answers on).
-    Ran("/usr/sbin/ip", {"link", "set", "lo", "up"});
-    Ran("/usr/sbin/ip", {"link", "add", "uplink", "type", "veth", "peer", "name", "uplink-far"});
-    Ran("/usr/sbin/ip", {"link", "set", "uplink-far", "up"});
-    Ran("/usr/sbin/ip", {"addr", "add", "192.0.2.2/24", "dev", "uplink"});
-    Ran("/usr/sbin/ip", {"-6", "addr", "add", "2001:db8:1::2/64", "dev", "uplink", "nodad"});
-    Ran("/usr/sbin/ip", {"link", "set", "uplink", "up"});
-    Ran("/usr/sbin/ip", {"route", "add", "default", "via", "192.0.2.1"});
-    Ran("/usr/sbin/ip", {"-6", "route", "add", "default", "via", "2001:db8:1::1"});
+    testing::ToolOutput("/usr/sbin/ip", {"link", "set", "lo", "up"});
+    testing::ToolOutput("/usr/sbin/ip", {"link", "add", "uplink", "type", "veth", "peer", "name", "uplink-far"});
+    testing::ToolOutput("/usr/sbin/ip", {"link", "set", "uplink-far", "up"});
+    testing::ToolOutput("/usr/sbin/ip", {"addr", "add", "192.0.2.2/24", "dev", "uplink"});
+    testing::ToolOutput("/usr/sbin/ip", {"-6", "addr", "add", "2001:db8:1::2/64", "dev", "uplink", "nodad"});
+    testing::ToolOutput("/usr/sbin/ip", {"link", "set", "uplink", "up"});
+    testing::ToolOutput("/usr/sbin/ip", {"route", "add", "default", "via", "192.0.2.1"});
+    testing::ToolOutput("/usr/sbin/ip", {"-6", "route", "add", "default", "via", "2001:db8:1::1"});
   }
 
   void SetUp() override {
-    ASSERT_NE(NamespaceOf("self"), NamespaceOf("1"))
-        << "this test changes routes and firewall rules: run it through in_new_netns.sh, never in the machine's own "
-           "network namespace";
-    before_ = NetworkState();
+    ASSERT_FALSE(testing::InMachinesOwnNamespace()) << testing::kOwnNamespaceRefusal;
+    before_ = testing::NetworkState();
   }
   void TearDown() override { RemoveSteering(record_); }
 
@@ -175,19 +154,19 @@ TEST_F(TunnelSteeringTest, EveryFlowButTheDirectOnesReachesTheInbound) {
 
   ASSERT_EQ(RemoveSteering(record_).error, SteeringError::kNone);
   EXPECT_FALSE(std::filesystem::exists(record_));
-  EXPECT_EQ(NetworkState(), before_);
+  EXPECT_EQ(testing::NetworkState(), before_);
 }
 
 TEST_F(TunnelSteeringTest, TheNextStartUndoesWhatACrashLeft) {
   ASSERT_EQ(ApplySteering(steering_, record_).error, SteeringError::kNone);
-  const std::string applied = NetworkState();
+  const std::string applied = testing::NetworkState();
   EXPECT_NE(applied, before_);
   // The program died here; the next start applies again (the old steering
   // goes first, nothing is doubled), then stops cleanly.
   ASSERT_EQ(ApplySteering(steering_, record_).error, SteeringError::kNone);
-  EXPECT_EQ(NetworkState(), applied);
+  EXPECT_EQ(testing::NetworkState(), applied);
   ASSERT_EQ(RemoveSteering(record_).error, SteeringError::kNone);
-  EXPECT_EQ(NetworkState(), before_);
+  EXPECT_EQ(testing::NetworkState(), before_);
 
   // A crash right after the record was written, before any change.
   std::filesystem::create_directories(folder_);
@@ -197,13 +176,32 @@ TEST_F(TunnelSteeringTest, TheNextStartUndoesWhatACrashLeft) {
   }
   EXPECT_EQ(RemoveSteering(record_).error, SteeringError::kNone);
   EXPECT_FALSE(std::filesystem::exists(record_));
-  EXPECT_EQ(NetworkState(), before_);
+  EXPECT_EQ(testing::NetworkState(), before_);
+}
+
+TEST_F(TunnelSteeringTest, DirectNetworksInsideOthersAreAppliedAsTheWiderOne) {
+  // A server on loopback, a bypass subnet inside another, one given twice:
+  // nftables refuses overlapping elements of an interval set.
+  const TunnelSteering overlapping{.inboundPort = kInboundPort,
+                                   .direct = {*ParseIpv4Network("127.0.0.1/32"), *ParseIpv4Network("10.1.0.0/16"),
+                                              *ParseIpv4Network("10.0.0.0/8"), *ParseIpv4Network("10.0.0.0/8")}};
+  const std::string ruleset = SteeringRuleset(overlapping);
+  EXPECT_NE(ruleset.find("127.0.0.0/8, 10.0.0.0/8,"), std::string::npos) << ruleset;
+  EXPECT_EQ(ruleset.find("127.0.0.1/32"), std::string::npos);
+  EXPECT_EQ(ruleset.find("10.1.0.0/16"), std::string::npos);
+  ASSERT_EQ(ApplySteering(overlapping, record_).error, SteeringError::kNone);
+
+  const Socket tcp = TransparentListener(SOCK_STREAM);
+  const Socket inner = Connecting("10.1.2.3", 80);
+  EXPECT_EQ(AcceptedDestination(tcp), std::nullopt) << "the narrower network still goes direct";
+  ASSERT_EQ(RemoveSteering(record_).error, SteeringError::kNone);
+  EXPECT_EQ(testing::NetworkState(), before_);
 }
 
 TEST_F(TunnelSteeringTest, AStartWithoutAnInboundChangesNothing) {
   EXPECT_EQ(ApplySteering({.inboundPort = 0, .direct = {}}, record_).error, SteeringError::kInvalid);
   EXPECT_FALSE(std::filesystem::exists(record_));
-  EXPECT_EQ(NetworkState(), before_);
+  EXPECT_EQ(testing::NetworkState(), before_);
 }
 
 }  // namespace

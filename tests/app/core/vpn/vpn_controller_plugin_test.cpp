@@ -1,5 +1,7 @@
 // The connection controller driving the real plugin library and the real
-// core (v2ray behind the xray adapter) to a VLESS server on loopback.
+// core (v2ray behind the xray adapter) to a VLESS server on loopback, in
+// proxy mode and (with rights) in the full tunnel, inside a network
+// namespace of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "app/core/vpn/vpn_controller.h"
 #include "app/core/vpn_config/local_ports.h"
 #include "host/plugin_host.h"
+#include "tests/plugin/tunnel/network_state.h"
 #include "tests/support/event_loop_waits.h"
 #include "tests/support/loopback_http_client.h"
 #include "tests/support/loopback_http_server.h"
@@ -94,20 +97,25 @@ TEST_F(VpnControllerWithThePlugin, ConnectsThroughTheRealCoreAndStops) {
   EXPECT_EQ(vpn.snapshot(), VpnSnapshot::idle());
 }
 
-TEST_F(VpnControllerWithThePlugin, TunnelModeWithoutATunnelConnectsInProxyModeAndSaysSo) {
+// The program runs in a network namespace of its own (in_new_netns.sh), where
+// the tunnel may change the firewall and the routes.
+TEST_F(VpnControllerWithThePlugin, TunnelModeWithRightsConnectsThroughTheFullTunnelAndUndoesIt) {
   if (geteuid() != 0) GTEST_SKIP() << "tunnel mode is chosen only with administrator rights";
+  ASSERT_FALSE(orvantis::testing::InMachinesOwnNamespace()) << orvantis::testing::kOwnNamespaceRefusal;
+  const std::string before = orvantis::testing::NetworkState();
   VpnController& vpn = start();
   ASSERT_EQ(vpn.connectionMode(), ConnectionMode::tunnel) << "the default for a person with administrator rights";
 
   QCoro::waitFor(vpn.connect());
   ASSERT_TRUE(spinUntil([&] { return vpn.snapshot().state == VpnState::on; }, 20s))
       << vpn.snapshot().errorDetail.value_or(QString()).toStdString();
-  EXPECT_TRUE(vpn.snapshot().proxyFallback);
-  EXPECT_EQ(vpn.effectiveMode(), ConnectionMode::proxy);
-  EXPECT_EQ(vpn.connectionMode(), ConnectionMode::tunnel) << "the person's choice stays";
+  EXPECT_FALSE(vpn.snapshot().proxyFallback);
+  EXPECT_EQ(vpn.effectiveMode(), ConnectionMode::tunnel);
+  EXPECT_TRUE(orvantis::testing::SteeringTableExists());
 
   QCoro::waitFor(vpn.disconnect());
-  EXPECT_FALSE(vpn.snapshot().proxyFallback) << "nothing to say while off";
+  EXPECT_EQ(vpn.snapshot(), VpnSnapshot::idle());
+  EXPECT_EQ(orvantis::testing::NetworkState(), before);
 }
 
 }  // namespace

@@ -97,6 +97,28 @@ TEST_F(VpnControllerTest, ConnectVerifiesBeforeItReportsOn) {
   EXPECT_EQ(platform.stopCalls, 1);
 }
 
+TEST_F(VpnControllerTest, APluginWithoutATunnelConnectsInProxyModeAndSaysSo) {
+  platform.elevated = true;
+  platform.holdStarts();
+  VpnController& vpn = Make();
+  ASSERT_EQ(vpn.connectionMode(), ConnectionMode::tunnel) << "the default for a person with administrator rights";
+  vpn.connect();
+  ASSERT_TRUE(spinUntil([&] { return platform.startCalls == 1; }));
+  EXPECT_FALSE(platform.starts[0].proxyOnly);
+  platform.answerStart("TUNNEL_UNAVAILABLE");
+  ASSERT_TRUE(spinUntil([&] { return platform.startCalls == 2; }));
+  EXPECT_TRUE(platform.starts[1].proxyOnly);
+  platform.answerStart();
+  platform.sendStatus(NativeState::connected, 1, 2);
+  ASSERT_TRUE(spinUntil([&] { return Now().state == VpnState::on; }));
+  EXPECT_TRUE(Now().proxyFallback);
+  EXPECT_EQ(vpn.effectiveMode(), ConnectionMode::proxy);
+  EXPECT_EQ(vpn.connectionMode(), ConnectionMode::tunnel) << "the person's choice stays";
+
+  QCoro::waitFor(vpn.disconnect());
+  EXPECT_FALSE(Now().proxyFallback) << "nothing to say while off";
+}
+
 TEST_F(VpnControllerTest, RefusedConnectsEndIdleWithTheirError) {
   struct Case {
     const char* name;

@@ -1,5 +1,6 @@
-#include "plugin/engine/proxy_service.h"
+#include "plugin/engine/core_service.h"
 
+#include <algorithm>
 #include <regex>
 #include <system_error>
 
@@ -21,10 +22,6 @@ constexpr std::chrono::milliseconds kServingPoll{5};
 constexpr std::chrono::seconds kVersionDeadline{5};
 constexpr char kConfigFolderName[] = "tessel_vless";
 constexpr char kConfigPrefix[] = "xray_config_";
-
-void Record(const char* source, const char* phase, const char* event) {
-  native_diagnostics::Emit(source, phase, event);
-}
 
 std::vector<std::filesystem::path> ApplicationFolders() {
   std::vector<std::filesystem::path> folders;
@@ -73,12 +70,11 @@ std::string FolderProblem(const platform::PrivateFolder& folder) {
 }
 
 std::optional<std::filesystem::path> WriteConfigFile(const std::filesystem::path& folder, const std::string& text) {
-  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
   // A second start within the same millisecond must not reuse a name.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path path =
-        folder / (kConfigPrefix + std::to_string(now.count() + attempt) + ".json");
+    const std::filesystem::path path = folder / (kConfigPrefix + std::to_string(now.count() + attempt) + ".json");
     if (platform::WritePrivateFile(path, text)) return path;
   }
   return std::nullopt;
@@ -92,7 +88,7 @@ std::optional<std::filesystem::path> FindXrayExecutable() {
   for (const std::filesystem::path& folder : ApplicationFolders()) {
     for (const std::filesystem::path& candidate : {folder / name, folder / "xray" / name}) {
       if (std::filesystem::is_regular_file(candidate, error)) {
-        Record("ProxyService", "operation", "raw_suppressed");
+        native_diagnostics::Emit("ProxyService", "operation", "raw_suppressed");
         return candidate;
       }
     }
@@ -100,54 +96,54 @@ std::optional<std::filesystem::path> FindXrayExecutable() {
   return std::nullopt;
 }
 
-ProxyService::ProxyService(std::optional<std::filesystem::path> corePath,
-                           std::optional<SystemProxyGuard> proxyGuard)
-    : corePath_(std::move(corePath)), proxyGuard_(std::move(proxyGuard)) {}
+CoreService::CoreService(std::optional<std::filesystem::path> corePath) : corePath_(std::move(corePath)) {}
 
-ProxyService::~ProxyService() { Stop(); }
+CoreService::~CoreService() { Stop(); }
 
-platform::PrivateFolder ProxyService::ConfigFolder() { return platform::OpenPrivateFolder(kConfigFolderName); }
+void CoreService::Record(const char* phase, const char* event) const {
+  native_diagnostics::Emit(handover_ ? handover_->DiagnosticSource() : "ProxyService", phase, event);
+}
 
-void ProxyService::SweepConfigFiles() {
+platform::PrivateFolder CoreService::ConfigFolder() { return platform::OpenPrivateFolder(kConfigFolderName); }
+
+void CoreService::SweepConfigFiles() {
   const platform::PrivateFolder folder = ConfigFolder();
   if (folder.check != platform::FolderCheck::kPrivate) return;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder.path, error), end; !error && it != end;
-       it.increment(error)) {
+  for (std::filesystem::directory_iterator it(folder.path, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.rfind(kConfigPrefix, 0) == 0) std::filesystem::remove(it->path(), error);
   }
 }
 
-bool ProxyService::Start(const std::string& config) {
+bool CoreService::Start(const std::string& config, std::unique_ptr<TrafficHandover> handover) {
   if (runStarted_) Stop();
   startProblem_.clear();
-  if (!IsBalancedConfig(config) || !corePath_) {
-    Record("ProxyService", "start", "raw_suppressed");
+  handover_ = std::move(handover);
+  if (!IsBalancedConfig(config) || !corePath_ || !handover_) {
+    Record("start", "raw_suppressed");
     return false;
   }
   serviceActive_ = true;
   runStarted_ = true;
   std::promise<bool> ready;
   std::future<bool> serving = ready.get_future();
-  runThread_ = std::thread([this, config, ready = std::move(ready)]() mutable {
-    RunV2ray(std::move(config), std::move(ready));
-  });
+  runThread_ = std::thread(
+      [this, config, ready = std::move(ready)]() mutable { RunV2ray(std::move(config), std::move(ready)); });
   if (serving.wait_for(kStartDeadline) == std::future_status::ready && serving.get()) return true;
   Stop();
   return false;
 }
 
-void ProxyService::RunV2ray(std::string config, std::promise<bool> ready) {
-  const PortProbe ports{platform::IsPortFree, platform::FindFreePort};
-  const std::optional<ProxyConfig> prepared = PrepareProxyConfig(config, ports);
+void CoreService::RunV2ray(std::string config, std::promise<bool> ready) {
+  const std::optional<CoreRunConfig> prepared = handover_->Prepare(config);
   const platform::PrivateFolder folder = ConfigFolder();
   const bool folderUsable = folder.check == platform::FolderCheck::kPrivate;
-  if (!folderUsable) startProblem_ = FolderProblem(folder);
+  startProblem_ = !prepared ? handover_->Problem() : folderUsable ? std::string() : FolderProblem(folder);
   std::optional<std::filesystem::path> path =
       prepared && folderUsable ? WriteConfigFile(folder.path, prepared->text) : std::nullopt;
   if (!path) {
-    Record("ProxyService", "operation", "config_failure");
+    Record("operation", "config_failure");
     serviceActive_ = false;
     ready.set_value(false);
     return;
@@ -156,7 +152,7 @@ void ProxyService::RunV2ray(std::string config, std::promise<bool> ready) {
 
   platform::ProcessOptions options;
   if (std::optional<std::filesystem::path> assets = FindXrayAssets(*corePath_)) {
-    Record("ProxyService", "start", "raw_suppressed");
+    Record("start", "raw_suppressed");
     if (*assets != corePath_->parent_path()) options.environment = {{"XRAY_LOCATION_ASSET", PathText(*assets)}};
   }
   options.program = *corePath_;
@@ -167,31 +163,14 @@ void ProxyService::RunV2ray(std::string config, std::promise<bool> ready) {
   // the core's parent-death signal is tied to the starting thread.
   std::optional<platform::ProcessHandle> core = platform::StartProcess(options);
   if (!core) {
-    Record("ProxyService", "start", "process_failure");
+    Record("start", "process_failure");
     serviceActive_ = false;
     ready.set_value(false);
     return;
   }
 
-  bool serving = WaitUntilServing(*core, *prepared) && serviceActive_;
-  if (serving && prepared->socksPort != 0 && prepared->httpPort != 0 && proxyGuard_) {
-    switch (proxyGuard_->PointAt(prepared->socksPort, prepared->httpPort)) {
-      case SystemProxyGuard::Result::kSet:
-        proxySet_ = true;
-        Record("ProxyService", "operation", "raw_suppressed");
-        break;
-      case SystemProxyGuard::Result::kUnavailable:
-        Record("ProxyService", "operation", "warning");
-        break;
-      case SystemProxyGuard::Result::kFailed:
-        Record("ProxyService", "operation", "failure");
-        serving = false;
-        break;
-    }
-  } else if (serving) {
-    Record("ProxyService", "operation", "warning");
-  }
-  if (serving) {
+  const bool serving = WaitUntilServing(*core, prepared->servingPorts) && serviceActive_;
+  if (serving && handover_->Engage()) {
     {
       std::lock_guard lock(apiMutex_);
       apiClient_ = std::make_shared<ApiClient>(*corePath_, prepared->apiAddress);
@@ -202,41 +181,44 @@ void ProxyService::RunV2ray(std::string config, std::promise<bool> ready) {
     });
     ready.set_value(true);
     WatchCore(*core);
+    // Before the core goes, so no new flow meets a handover to nothing.
+    handover_->Release();
   } else {
-    Record("ProxyService", "operation", "process_failure");
+    if (serving) startProblem_ = handover_->Problem();
+    Record("operation", "process_failure");
     serviceActive_ = false;
     ready.set_value(false);
   }
   core->Close();
 }
 
-bool ProxyService::WaitUntilServing(platform::ProcessHandle& core, const ProxyConfig& prepared) {
+bool CoreService::WaitUntilServing(platform::ProcessHandle& core, const std::vector<int>& ports) {
+  if (ports.empty()) return false;
   const auto deadline = std::chrono::steady_clock::now() + kServingDeadline;
   std::string discarded;
   while (serviceActive_ && std::chrono::steady_clock::now() < deadline) {
     if (!core.IsRunning()) return false;
-    const bool socks = prepared.socksPort == 0 ||
-                       platform::AcceptsConnections(prepared.socksPort, std::chrono::milliseconds(200));
-    const bool http = prepared.httpPort == 0 ||
-                      platform::AcceptsConnections(prepared.httpPort, std::chrono::milliseconds(200));
-    if (socks && http) return prepared.socksPort != 0 || prepared.httpPort != 0;
+    if (std::all_of(ports.begin(), ports.end(),
+                    [](int port) { return platform::AcceptsConnections(port, std::chrono::milliseconds(200)); })) {
+      return true;
+    }
     core.Read(platform::Stream::kOutput, discarded, kServingPoll);
     discarded.clear();
   }
   return false;
 }
 
-void ProxyService::WatchCore(platform::ProcessHandle& core) {
+void CoreService::WatchCore(platform::ProcessHandle& core) {
   // Reading the core's output here keeps its pipe from filling up; what it
   // says is never kept.
   std::string discarded;
   while (serviceActive_) {
     const auto status = core.Read(platform::Stream::kOutput, discarded, kWatchPeriod);
-    if (status == platform::ReadStatus::kData) Record("ProxyService", "operation", "raw_suppressed");
+    if (status == platform::ReadStatus::kData) Record("operation", "raw_suppressed");
     discarded.clear();
     if (status == platform::ReadStatus::kEnd) SleepUntil(std::chrono::steady_clock::now() + kWatchPeriod);
     if (serviceActive_ && !core.IsRunning()) {
-      Record("ProxyService", "operation", "raw_suppressed");
+      Record("operation", "raw_suppressed");
       coreEnded_ = true;
       serviceActive_ = false;
       stopSignal_.notify_all();
@@ -244,7 +226,7 @@ void ProxyService::WatchCore(platform::ProcessHandle& core) {
   }
 }
 
-void ProxyService::SampleTraffic(CoreCounters& counters) {
+void CoreService::SampleTraffic(CoreCounters& counters) {
   while (serviceActive_) {
     const auto began = std::chrono::steady_clock::now();
     TrafficTotals totals;
@@ -256,12 +238,12 @@ void ProxyService::SampleTraffic(CoreCounters& counters) {
   }
 }
 
-bool ProxyService::SleepUntil(std::chrono::steady_clock::time_point deadline) {
+bool CoreService::SleepUntil(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(stopMutex_);
   return !stopSignal_.wait_until(lock, deadline, [this] { return !serviceActive_.load(); });
 }
 
-void ProxyService::Stop() {
+void CoreService::Stop() {
   if (!runStarted_) return;
   {
     std::lock_guard lock(stopMutex_);
@@ -270,8 +252,6 @@ void ProxyService::Stop() {
   stopSignal_.notify_all();
   if (runThread_.joinable()) runThread_.join();
   if (statsThread_.joinable()) statsThread_.join();
-  if (proxySet_ && proxyGuard_) proxyGuard_->Restore();
-  proxySet_ = false;
   {
     std::lock_guard lock(apiMutex_);
     apiClient_.reset();
@@ -287,14 +267,14 @@ void ProxyService::Stop() {
   runStarted_ = false;
 }
 
-std::string ProxyService::StartProblem() const { return startProblem_; }
+std::string CoreService::StartProblem() const { return startProblem_; }
 
-TrafficTotals ProxyService::GetTrafficStats() {
+TrafficTotals CoreService::GetTrafficStats() {
   std::lock_guard lock(trafficMutex_);
   return totals_;
 }
 
-std::string ProxyService::GetCoreVersion() {
+std::string CoreService::GetCoreVersion() {
   std::shared_ptr<const ApiClient> client;
   {
     std::lock_guard lock(apiMutex_);

@@ -1,14 +1,15 @@
 #pragma once
-// Proxy mode: the core runs as a child with the prepared configuration, the
-// user's system proxy points at its local inbounds, and its traffic counters
+// One run of the core: it runs as a child with the configuration its
+// handover prepared, the handover points the machine's traffic at it (the
+// system proxy, or the full tunnel's steering), and its traffic counters
 // are sampled once a second (see CoreCounters).
 //
-// `Start` answers only once the core runs, its inbounds accept connections
-// and the system proxy is set (or the system has no proxy settings to set);
-// otherwise it cleans up and answers false. `Stop` ends the run, gives the
-// user's proxy settings back and removes the configuration file. Both are
-// called from one operation thread at a time; `GetTrafficStats` and
-// `GetCoreVersion` may be called from any thread.
+// `Start` answers only once the core runs, its listeners accept connections
+// and the handover has engaged; otherwise it cleans up and answers false.
+// `Stop` ends the run, has the handover give the traffic back and removes
+// the configuration file; a core that ends on its own has its traffic given
+// back at once. Both are called from one operation thread at a time;
+// `GetTrafficStats` and `GetCoreVersion` may be called from any thread.
 
 #include <atomic>
 #include <condition_variable>
@@ -22,26 +23,24 @@
 
 #include "plugin/engine/api_client.h"
 #include "plugin/engine/core_counters.h"
-#include "plugin/engine/proxy_config.h"
-#include "plugin/engine/system_proxy_guard.h"
-#include "plugin/services/plugin_services.h"
+#include "plugin/engine/traffic_handover.h"
 #include "plugin/platform/files.h"
 #include "plugin/platform/process.h"
+#include "plugin/services/plugin_services.h"
 
 namespace orvantis::engine {
 
-class ProxyService {
+class CoreService {
  public:
   // How long a start may take before it counts as failed.
   static constexpr std::chrono::seconds kStartDeadline{15};
 
-  ProxyService(std::optional<std::filesystem::path> corePath,
-               std::optional<SystemProxyGuard> proxyGuard);
-  ProxyService(const ProxyService&) = delete;
-  ProxyService& operator=(const ProxyService&) = delete;
-  ~ProxyService();
+  explicit CoreService(std::optional<std::filesystem::path> corePath);
+  CoreService(const CoreService&) = delete;
+  CoreService& operator=(const CoreService&) = delete;
+  ~CoreService();
 
-  bool Start(const std::string& config);
+  bool Start(const std::string& config, std::unique_ptr<TrafficHandover> handover);
   // Why the last failed start failed, in words for the person; empty when
   // there is nothing more to say than that the core did not start.
   std::string StartProblem() const;
@@ -60,14 +59,15 @@ class ProxyService {
 
  private:
   void RunV2ray(std::string config, std::promise<bool> ready);
-  bool WaitUntilServing(platform::ProcessHandle& core, const ProxyConfig& prepared);
+  bool WaitUntilServing(platform::ProcessHandle& core, const std::vector<int>& ports);
+  void Record(const char* phase, const char* event) const;
   void WatchCore(platform::ProcessHandle& core);
   void SampleTraffic(CoreCounters& counters);
   // Sleeps until `deadline` or until the run is stopped; false when stopped.
   bool SleepUntil(std::chrono::steady_clock::time_point deadline);
 
   const std::optional<std::filesystem::path> corePath_;
-  std::optional<SystemProxyGuard> proxyGuard_;
+  std::unique_ptr<TrafficHandover> handover_;  // the run's; replaced only while no run thread lives
 
   bool runStarted_ = false;
   std::atomic<bool> serviceActive_{false};
@@ -77,7 +77,6 @@ class ProxyService {
   std::thread runThread_;
   std::thread statsThread_;
   std::filesystem::path configPath_;  // written by the run thread, read after it was joined
-  bool proxySet_ = false;             // likewise
   std::string startProblem_;          // likewise
 
   std::mutex trafficMutex_;

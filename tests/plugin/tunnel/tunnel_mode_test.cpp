@@ -1,0 +1,192 @@
+// The full tunnel end to end on the real parts, in network namespaces of the
+// test's own: the plugin library, the core (v2ray behind the xray adapter)
+// and, across a veth pair, a small internet with a VLESS server on v2ray, a
+// web site, a UDP echo and a resolver (see test_internet.h). While the
+// tunnel is up, TCP, UDP and DNS reach the internet only through the VLESS
+// server, the bypassed network and the server itself go direct, and IPv6
+// goes nowhere; stopping, and the next start after a crash, leave the
+// namespace's routes, rules and firewall exactly as they were.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "channel/status_event.h"
+#include "tests/plugin/proxy_mode/proxy_session.h"
+#include "tests/plugin/tunnel/network_state.h"
+#include "tests/plugin/tunnel/test_internet.h"
+#include "tests/support/child_process_posix.h"
+#include "tests/support/loopback_vless_server.h"
+
+namespace orvantis::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::filesystem::path& Root() {
+  static const std::filesystem::path root = IsolateEnvironment("tunnel");
+  return root;
+}
+
+// The tunnel-mode configuration as the application sends it: local SOCKS and
+// HTTP inbounds, the "tun" inbound the plugin turns into its transparent
+// one, DNS to the core's resolver, the server past the tunnel, everything
+// else through the server.
+std::string TunnelConfig() {
+  return R"({
+  "log": {"loglevel": "warning"},
+  "dns": {"servers": [")" +
+         std::string(kResolverAddress) + R"("]},
+  "inbounds": [
+    {"tag": "socks-in", "listen": "127.0.0.1", "port": 10808, "protocol": "socks", "settings": {"udp": true}},
+    {"tag": "http-in", "listen": "127.0.0.1", "port": 10809, "protocol": "http", "settings": {}},
+    {"tag": "tun-in", "protocol": "tun", "settings": {"name": "orvantis", "mtu": 1500}}
+  ],
+  "outbounds": [
+    {"tag": "proxy", "protocol": "vless",
+     "settings": {"vnext": [{"address": ")" +
+         std::string(kServerAddress) + R"(", "port": )" + std::to_string(kServerPort) + R"(,
+       "users": [{"id": ")" +
+         LoopbackVlessServer::kUserId + R"(", "encryption": "none"}]}]},
+     "streamSettings": {"network": "tcp", "security": "none"}},
+    {"tag": "direct", "protocol": "freedom"},
+    {"tag": "dns-out", "protocol": "dns"}
+  ],
+  "routing": {"domainStrategy": "AsIs", "rules": [
+    {"type": "field", "inboundTag": ["socks-in", "http-in", "tun-in"], "port": 53, "outboundTag": "dns-out"},
+    {"type": "field", "ip": [")" +
+         std::string(kServerAddress) + R"("], "outboundTag": "direct"},
+    {"type": "field", "inboundTag": ["tun-in"], "network": "tcp,udp", "outboundTag": "proxy"}
+  ]}
+})";
+}
+
+channel::Value TunnelStart() {
+  return channel::Map{{"config", TunnelConfig()},
+                      {"remark", "internet"},
+                      {"proxy_only", false},
+                      {"bypass_subnets", channel::List{channel::Value(std::string(kBypassedSubnet))}},
+                      {"generation", std::int64_t{3}}};
+}
+
+// The cores under `parent`: the adapter and the v2ray it runs.
+std::vector<pid_t> CoresUnder(pid_t parent) {
+  std::vector<pid_t> cores;
+  for (pid_t child : ChildPidsOf(parent)) {
+    std::error_code error;
+    if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error).filename() != "xray") continue;
+    cores.push_back(child);
+    for (pid_t grandchild : ChildPidsOf(child)) cores.push_back(grandchild);
+  }
+  return cores;
+}
+
+bool AllEnded(const std::vector<pid_t>& processes) {
+  return std::none_of(processes.begin(), processes.end(), ProcessIsRunning);
+}
+
+class TunnelModeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (InMachinesOwnNamespace()) return;
+    Root();
+    std::filesystem::create_directories(Root() / "internet");
+    internet_ = std::make_unique<TestInternet>(Root() / "internet");
+  }
+  static void TearDownTestSuite() { internet_.reset(); }
+
+  void SetUp() override {
+    ASSERT_FALSE(InMachinesOwnNamespace()) << kOwnNamespaceRefusal;
+    ASSERT_TRUE(internet_->problem().empty()) << internet_->problem();
+    before_ = NetworkState();
+    // Without the tunnel the internet sees the client itself.
+    ASSERT_EQ(FetchPage(kSiteAddress, kSiteName), kClientAddress);
+  }
+
+  static std::unique_ptr<TestInternet> internet_;
+  std::string before_;
+};
+
+std::unique_ptr<TestInternet> TunnelModeTest::internet_;
+
+TEST_F(TunnelModeTest, CarriesTcpUdpAndDnsThroughTheServerAndLeavesTheNetworkAsItWas) {
+  PluginSession session;
+  ASSERT_TRUE(session.loaded());
+  ASSERT_TRUE(session.Call("initializeVless", channel::Map{}).success);
+  const int listen = session.host().Call("tessel_vless/status", "listen");
+  ASSERT_TRUE(session.host().RunUntil([&] { return session.host().Answered(listen); }));
+  const std::size_t resolverPeersBefore = internet_->ResolverPeers().size();
+
+  const channel::Envelope started = session.Call("startVless", TunnelStart());
+  ASSERT_TRUE(started.success) << started.code << ": " << started.message;
+  const std::vector<pid_t> cores = CoresUnder(getpid());
+  EXPECT_EQ(cores.size(), 2u);
+
+  EXPECT_EQ(Lookup(kResolverAddress, kSiteName), kSiteAddress);
+  const std::vector<std::string> peers = internet_->ResolverPeers();
+  const std::vector<std::string> asked(peers.begin() + static_cast<std::ptrdiff_t>(resolverPeersBefore), peers.end());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), kServerAddress), asked.end());
+  EXPECT_EQ(std::find(asked.begin(), asked.end(), kClientAddress), asked.end()) << "a DNS query went around the tunnel";
+
+  EXPECT_EQ(FetchPage(kSiteAddress, kSiteName), kServerAddress);
+  EXPECT_EQ(ExchangeDatagram(kEchoAddress, kEchoPort, "ping"), kServerAddress);
+  EXPECT_EQ(FetchPage(kBypassedSiteAddress, kSiteName), kClientAddress);
+  EXPECT_EQ(FetchPage(kSiteIpv6Address, kSiteName), std::nullopt) << "IPv6 went around the tunnel";
+
+  // The counters of the tunnel's traffic reach the application.
+  EXPECT_TRUE(session.host().RunUntil(
+      [&] {
+        const auto events = session.host().Events("tessel_vless/status");
+        if (events.empty()) return false;
+        const std::optional<channel::StatusEvent> sample = channel::ParseStatusEvent(events.back());
+        return sample && sample->connected && sample->downlinkTotal > 0 && sample->generation == 3;
+      },
+      20s));
+
+  ASSERT_TRUE(session.Call("stopVless").success);
+  EXPECT_TRUE(WaitUntil([&] { return AllEnded(cores); }, 10s));
+  EXPECT_EQ(NetworkState(), before_);
+  EXPECT_EQ(FetchPage(kSiteAddress, kSiteName), kClientAddress);
+  EXPECT_EQ(FetchPage(kSiteIpv6Address, kSiteName), "2001:db8:1::2");
+  EXPECT_EQ(ConfigFilesIn(Root() / "runtime"), 0);
+}
+
+TEST_F(TunnelModeTest, AProgramKilledWhileConnectedHasItsTunnelUndoneByTheNextStart) {
+  ChildProcess holder({ORVANTIS_CONNECTION_HOLDER, TunnelConfig(), "tunnel", kBypassedSubnet});
+  ASSERT_TRUE(holder.started());
+  ASSERT_TRUE(WaitUntil([] { return FetchPage(kSiteAddress, kSiteName) == kServerAddress; }, 30s));
+  const std::vector<pid_t> cores = CoresUnder(holder.pid());
+  ASSERT_EQ(cores.size(), 2u);
+
+  ASSERT_TRUE(holder.Signal(SIGKILL));
+  ASSERT_TRUE(holder.WaitForExit(10s));
+  EXPECT_TRUE(WaitUntil([&] { return AllEnded(cores); }, 10s));
+  // The crash left the steering in place, into a core that is gone.
+  EXPECT_TRUE(SteeringTableExists());
+  EXPECT_EQ(FetchPage(kSiteAddress, kSiteName), std::nullopt);
+
+  PluginSession next;  // the next start of the application
+  ASSERT_TRUE(next.loaded());
+  EXPECT_EQ(NetworkState(), before_);
+  EXPECT_EQ(FetchPage(kSiteAddress, kSiteName), kClientAddress);
+}
+
+TEST_F(TunnelModeTest, ACoreThatDiesGivesTheNetworkBackAtOnce) {
+  PluginSession session;
+  ASSERT_TRUE(session.Call("startVless", TunnelStart()).success);
+  const std::vector<pid_t> cores = CoresUnder(getpid());
+  ASSERT_FALSE(cores.empty());
+  for (pid_t core : cores) kill(core, SIGKILL);
+  EXPECT_TRUE(WaitUntil([&] { return NetworkState() == before_; }, 10s));
+  EXPECT_EQ(FetchPage(kSiteAddress, kSiteName), kClientAddress);
+  ASSERT_TRUE(session.Call("stopVless").success);
+  EXPECT_EQ(NetworkState(), before_);
+}
+
+}  // namespace
+}  // namespace orvantis::testing
