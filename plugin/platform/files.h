@@ -32,6 +32,10 @@ std::optional<std::filesystem::path> PluginFolder();
 // Creates `path` (failing when it exists) readable and writable by the
 // current user only, and writes `content` byte for byte.
 bool WritePrivateFile(const std::filesystem::path& path, std::string_view content);
+// Appends `content` to a file WritePrivateFile made and has it on the disk
+// before returning, for records that must outlive a crash. Never creates the
+// file (false when it is missing); on Linux never follows a link.
+bool AppendToPrivateFile(const std::filesystem::path& path, std::string_view content);
 // The core program's file name on this system.
 std::filesystem::path CoreProgramName();
 

@@ -30,6 +30,17 @@ FolderCheck Check(const std::filesystem::path& folder) {
   return FolderCheck::kPrivate;
 }
 
+bool WriteAll(int fd, std::string_view content) {
+  std::size_t written = 0;
+  while (written < content.size()) {
+    const ssize_t count = write(fd, content.data() + written, content.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  return written == content.size();
+}
+
 }  // namespace
 
 PrivateFolder OpenPrivateFolder(std::string_view name) {
@@ -60,14 +71,14 @@ std::optional<std::filesystem::path> PluginFolder() {
 bool WritePrivateFile(const std::filesystem::path& path, std::string_view content) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t count = write(fd, content.data() + written, content.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    written += static_cast<std::size_t>(count);
-  }
-  const bool complete = written == content.size();
+  const bool complete = WriteAll(fd, content);
+  return close(fd) == 0 && complete;
+}
+
+bool AppendToPrivateFile(const std::filesystem::path& path, std::string_view content) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool complete = WriteAll(fd, content) && fsync(fd) == 0;
   return close(fd) == 0 && complete;
 }
 

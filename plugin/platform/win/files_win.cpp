@@ -58,6 +58,17 @@ bool WritePrivateFile(const std::filesystem::path& path, std::string_view conten
   return CloseHandle(file) && ok;
 }
 
+bool AppendToPrivateFile(const std::filesystem::path& path, std::string_view content) {
+  // Not shared while it is written, so the line lands whole at the end.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_END) &&
+                  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+                  written == content.size() && FlushFileBuffers(file);
+  return CloseHandle(file) && ok;
+}
+
 std::filesystem::path CoreProgramName() { return L"xray.exe"; }
 
 }  // namespace orvantis::platform
