@@ -1,14 +1,17 @@
 // Prints how long a connect takes until the tunnel is verified: the real
-// plugin starts the real core in proxy mode to a VLESS server on loopback,
-// and the connection counts as up once a request passed through it. Its
-// floor: the same core program started alone until it listens, plus one
-// request through it. Not a test: it asserts nothing.
+// plugin starts the real core in proxy mode (or, given "tunnel", the full
+// tunnel, with its firewall and routes: run it inside a network namespace of
+// its own) to a VLESS server on loopback, and the connection counts as up
+// once a request passed through it. Its floor: the same core program started
+// alone until it listens, plus one request through it. Not a test: it
+// asserts nothing.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "bench/bare_core.h"
@@ -25,7 +28,9 @@ constexpr int kRounds = 7;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  orvantis::bench::LoopbackVpnSession session;
+  const bool tunnel = argc > 1 && std::string_view(argv[1]) == "tunnel";
+  orvantis::bench::LoopbackVpnSession session(tunnel ? orvantis::vpn::ConnectionMode::tunnel
+                                                     : orvantis::vpn::ConnectionMode::proxy);
   const orvantis::testing::LoopbackHttpServer site("ok");
   const QTemporaryDir folder;
   if (!session.failure().isEmpty() || !site.listening()) {
@@ -50,9 +55,9 @@ int main(int argc, char** argv) {
     connects.push_back(static_cast<double>(elapsed));
     floors.push_back(bare->listeningMs + bare->requestMs);
   }
-  orvantis::bench::printBesideFloor("connect to verified on (proxy mode, loopback, median)",
-                                    orvantis::bench::median(connects),
-                                    "bare core start to listening + one request", orvantis::bench::median(floors),
-                                    orvantis::bench::Goal::ratio(2.0));
+  orvantis::bench::printBesideFloor(tunnel ? "connect to verified on (full tunnel, in a namespace, median)"
+                                           : "connect to verified on (proxy mode, loopback, median)",
+                                    orvantis::bench::median(connects), "bare core start to listening + one request",
+                                    orvantis::bench::median(floors), orvantis::bench::Goal::ratio(2.0));
   return 0;
 }

@@ -8,7 +8,7 @@ namespace orvantis::bench {
 
 using namespace std::chrono_literals;
 
-LoopbackVpnSession::LoopbackVpnSession() {
+LoopbackVpnSession::LoopbackVpnSession(vpn::ConnectionMode mode) : mode_(mode) {
   // The plugin points the desktop's proxy settings at the core: keep them in a file of the run's own.
   qputenv("GSETTINGS_BACKEND", "keyfile");
   qputenv("XDG_CONFIG_HOME", folder_.filePath(QStringLiteral("config")).toUtf8());
@@ -23,7 +23,7 @@ LoopbackVpnSession::LoopbackVpnSession() {
     return;
   }
   preferences_ = std::make_unique<PreferencesStore>(folder_.filePath(QStringLiteral("preferences.json")));
-  preferences_->setString(QStringLiteral("orvantis.windows.mode"), QStringLiteral("proxy"));
+  preferences_->setString(QStringLiteral("orvantis.windows.mode"), vpn::connectionModeName(mode));
   platform_ = std::make_unique<vpn::PluginCorePlatform>(host_);
   controller_ = std::make_unique<vpn::VpnController>(*preferences_, *platform_);
   QCoro::waitFor(controller_->ready());
@@ -35,7 +35,8 @@ LoopbackVpnSession::LoopbackVpnSession() {
 
 bool LoopbackVpnSession::connectVerified() {
   QCoro::waitFor(controller_->connect());
-  return probes::testing::spinUntil([&] { return controller_->snapshot().state == vpn::VpnState::on; }, 30s);
+  return probes::testing::spinUntil([&] { return controller_->snapshot().state == vpn::VpnState::on; }, 30s) &&
+         controller_->effectiveMode() == mode_;
 }
 
 }  // namespace orvantis::bench

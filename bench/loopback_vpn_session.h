@@ -1,7 +1,8 @@
 #pragma once
-// The connection controller over the real plugin and the real core in proxy
-// mode, with one VLESS server and the connectivity check on loopback, and the
-// desktop's proxy settings kept in a folder of the run's own.
+// The connection controller over the real plugin and the real core, in proxy
+// mode or (with rights, inside a network namespace of the run's own) the full
+// tunnel, with one VLESS server and the connectivity check on loopback, and
+// the desktop's proxy settings kept in a folder of the run's own.
 
 #include <QString>
 #include <QTemporaryDir>
@@ -19,13 +20,13 @@ namespace orvantis::bench {
 
 class LoopbackVpnSession {
  public:
-  LoopbackVpnSession();
+  explicit LoopbackVpnSession(vpn::ConnectionMode mode = vpn::ConnectionMode::proxy);
 
   // Empty when everything came up; else what did not.
   const QString& failure() const { return failure_; }
   vpn::VpnController& controller() { return *controller_; }
   std::uint16_t serverPort() const { return server_->port(); }
-  // Connects and waits (at most 30 s) for the verified `on`.
+  // Connects and waits (at most 30 s) for the verified `on` in the session's mode.
   bool connectVerified();
 
  private:
@@ -36,6 +37,7 @@ class LoopbackVpnSession {
   std::unique_ptr<PreferencesStore> preferences_;
   std::unique_ptr<vpn::PluginCorePlatform> platform_;
   std::unique_ptr<vpn::VpnController> controller_;
+  vpn::ConnectionMode mode_;
   QString failure_;
 };
 

@@ -12,6 +12,8 @@ function(orvantis_add_test name)
   # QT_MAIN runs the tests inside a Qt application object, for code that needs an event loop.
   if(T_QT_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBRARIES} orvantis_qt_test_main orvantis_warnings)
+  elseif(WIN32)
+    target_link_libraries(${name} PRIVATE ${T_LIBRARIES} orvantis_win_test_main orvantis_warnings)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBRARIES} GTest::gtest_main orvantis_warnings)
   endif()

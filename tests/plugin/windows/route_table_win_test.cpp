@@ -20,17 +20,6 @@
 namespace orvantis::platform {
 namespace {
 
-// Wine hands a process that reaches a stub (or any unhandled exception) to
-// its debugger, which ends it with exit code 0: CTest would count that as
-// passed. Ending with a code of our own makes it a failure.
-LONG WINAPI EndAsFailed(EXCEPTION_POINTERS* exception) {
-  std::fprintf(stderr, "unhandled exception 0x%08lx\n", exception->ExceptionRecord->ExceptionCode);
-  std::fflush(stderr);
-  TerminateProcess(GetCurrentProcess(), 3);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-const LPTOP_LEVEL_EXCEPTION_FILTER kPreviousFilter = SetUnhandledExceptionFilter(EndAsFailed);
-
 std::string AddressText(const SOCKADDR_INET& address) {
   char text[INET6_ADDRSTRLEN] = {};
   const void* bytes = address.si_family == AF_INET ? static_cast<const void*>(&address.Ipv4.sin_addr)
