@@ -44,26 +44,6 @@ bool PointsAt(std::uint16_t socksPort, std::uint16_t httpPort) {
          current->at("http.port") == std::to_string(httpPort);
 }
 
-bool RunsAConfiguration(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-  const std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return arguments.find(std::string("-config\0", 8)) != std::string::npos;
-}
-
-// The core processes under `parent`: the adapter and the v2ray it runs (not
-// the short statistics queries, which run the same program).
-std::vector<pid_t> CoreProcessesUnder(pid_t parent) {
-  std::vector<pid_t> cores;
-  for (pid_t child : ChildPidsOf(parent)) {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
-    if (error || exe.filename() != "xray" || !RunsAConfiguration(child)) continue;
-    cores.push_back(child);
-    for (pid_t grandchild : ChildPidsOf(child)) cores.push_back(grandchild);
-  }
-  return cores;
-}
-
 std::optional<std::string> FetchThroughSocks(std::uint16_t socksPort, std::uint16_t webPort) {
   std::string error;
   UniqueFd connection = Socks5Connect(socksPort, "127.0.0.1", webPort, &error);

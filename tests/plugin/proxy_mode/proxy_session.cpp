@@ -1,6 +1,10 @@
 #include "tests/plugin/proxy_mode/proxy_session.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/child_process_posix.h"
 
 namespace orvantis::testing {
 
@@ -22,6 +26,12 @@ std::filesystem::path MakeEnvironment(const std::string& name) {
   // backend stores the GNOME proxy settings under XDG_CONFIG_HOME.
   setenv("GSETTINGS_BACKEND", "keyfile", 1);
   return root;
+}
+
+bool RunsAConfiguration(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  const std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return arguments.find(std::string("-config\0", 8)) != std::string::npos;
 }
 
 }  // namespace
@@ -76,6 +86,18 @@ channel::Envelope PluginSession::Call(const std::string& method, const channel::
   const int id = host_.Call("tessel_vless", method, args);
   host_.RunUntil([&] { return host_.Answered(id); }, timeout);
   return host_.Answer(id);
+}
+
+std::vector<pid_t> CoreProcessesUnder(pid_t parent) {
+  std::vector<pid_t> cores;
+  for (pid_t child : ChildPidsOf(parent)) {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
+    if (error || exe.filename() != "xray" || !RunsAConfiguration(child)) continue;
+    cores.push_back(child);
+    for (pid_t grandchild : ChildPidsOf(child)) cores.push_back(grandchild);
+  }
+  return cores;
 }
 
 int ConfigFilesIn(const std::filesystem::path& runtime) {

@@ -1,15 +1,19 @@
 #pragma once
-// What the proxy-mode tests share: an isolated environment (temporary folder,
-// GNOME proxy settings in a key file, the plugin's state), the far end (a
-// VLESS server on v2ray and an HTTP server behind it), the client
-// configuration the application would send, and the real plugin library
-// registered on a test host.
+// What the plugin's connection tests share (proxy mode, and the Linux full
+// tunnel's): an isolated environment (temporary folder, GNOME proxy settings
+// in a key file, the plugin's state), the far end (a VLESS server on v2ray
+// and an HTTP server behind it), the client configuration the application
+// would send, the real plugin library registered on a test host, and the
+// core processes it starts.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 #include "plugin/platform/system_proxy.h"
 #include "tests/support/loopback_http_server.h"
@@ -51,6 +55,10 @@ class PluginSession {
   TestHost host_;
   bool loaded_ = false;
 };
+
+// The core processes under `parent`: the adapter and the v2ray it runs (not
+// the short statistics queries, which run the same program).
+std::vector<pid_t> CoreProcessesUnder(pid_t parent);
 
 // Configuration files of proxy runs in the runtime folder.
 int ConfigFilesIn(const std::filesystem::path& runtime);

@@ -74,18 +74,6 @@ channel::Value TunnelStart() {
                       {"generation", std::int64_t{3}}};
 }
 
-// The cores under `parent`: the adapter and the v2ray it runs.
-std::vector<pid_t> CoresUnder(pid_t parent) {
-  std::vector<pid_t> cores;
-  for (pid_t child : ChildPidsOf(parent)) {
-    std::error_code error;
-    if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error).filename() != "xray") continue;
-    cores.push_back(child);
-    for (pid_t grandchild : ChildPidsOf(child)) cores.push_back(grandchild);
-  }
-  return cores;
-}
-
 bool AllEnded(const std::vector<pid_t>& processes) {
   return std::none_of(processes.begin(), processes.end(), ProcessIsRunning);
 }
@@ -124,7 +112,7 @@ TEST_F(TunnelModeTest, CarriesTcpUdpAndDnsThroughTheServerAndLeavesTheNetworkAsI
 
   const channel::Envelope started = session.Call("startVless", TunnelStart());
   ASSERT_TRUE(started.success) << started.code << ": " << started.message;
-  const std::vector<pid_t> cores = CoresUnder(getpid());
+  const std::vector<pid_t> cores = CoreProcessesUnder(getpid());
   EXPECT_EQ(cores.size(), 2u);
 
   EXPECT_EQ(Lookup(kResolverAddress, kSiteName), kSiteAddress);
@@ -160,7 +148,7 @@ TEST_F(TunnelModeTest, AProgramKilledWhileConnectedHasItsTunnelUndoneByTheNextSt
   ChildProcess holder({ORVANTIS_CONNECTION_HOLDER, TunnelConfig(), "tunnel", kBypassedSubnet});
   ASSERT_TRUE(holder.started());
   ASSERT_TRUE(WaitUntil([] { return FetchPage(kSiteAddress, kSiteName) == kServerAddress; }, 30s));
-  const std::vector<pid_t> cores = CoresUnder(holder.pid());
+  const std::vector<pid_t> cores = CoreProcessesUnder(holder.pid());
   ASSERT_EQ(cores.size(), 2u);
 
   ASSERT_TRUE(holder.Signal(SIGKILL));
@@ -179,7 +167,7 @@ TEST_F(TunnelModeTest, AProgramKilledWhileConnectedHasItsTunnelUndoneByTheNextSt
 TEST_F(TunnelModeTest, ACoreThatDiesGivesTheNetworkBackAtOnce) {
   PluginSession session;
   ASSERT_TRUE(session.Call("startVless", TunnelStart()).success);
-  const std::vector<pid_t> cores = CoresUnder(getpid());
+  const std::vector<pid_t> cores = CoreProcessesUnder(getpid());
   ASSERT_FALSE(cores.empty());
   for (pid_t core : cores) kill(core, SIGKILL);
   EXPECT_TRUE(WaitUntil([&] { return NetworkState() == before_; }, 10s));
