@@ -18,6 +18,7 @@ Item {
     required property SettingsController settings
     required property UpdateBannerController update
     required property ServiceStatusView status
+    required property MessageBannerView message
     required property AccountBannerController expiryBanner
     required property AccountBannerController trafficBanner
 
@@ -80,6 +81,7 @@ Item {
             home: inside.home
             update: inside.update
             status: inside.status
+            message: inside.message
             expiryBanner: inside.expiryBanner
             trafficBanner: inside.trafficBanner
             onOpened: (path) => inside.push(path)

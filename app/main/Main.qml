@@ -31,6 +31,7 @@ ApplicationWindow {
     required property SettingsController settings
     required property UpdateBannerController update
     required property ServiceStatusView status
+    required property MessageBannerView message
     required property AccountBannerController expiryBanner
     required property AccountBannerController trafficBanner
 
@@ -78,7 +79,8 @@ ApplicationWindow {
                 setSource("InsideScreens.qml", { navigation: window.navigation, home: window.home,
                                                  account: window.account, servers: window.servers,
                                                  settings: window.settings, update: window.update,
-                                                 status: window.status, expiryBanner: window.expiryBanner,
+                                                 status: window.status, message: window.message,
+                                                 expiryBanner: window.expiryBanner,
                                                  trafficBanner: window.trafficBanner })
             } else {
                 sourceComponent = page === "failure" ? failure : page === "loading" ? loading : accountLoading

@@ -1,5 +1,7 @@
 #include "app/main/shell_screens.h"
 
+#include "app/core/startup/open_external.h"
+
 namespace orvantis::shell {
 
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
@@ -7,7 +9,8 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
                            recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
                            updates::UpdateController& updates, appearance::AppearanceController& appearance,
                            l10n::LocaleController& locale, service_status::StatusController& serviceStatus,
-                           PreferencesStore& preferences, const ServiceHosts& hosts)
+                           messages::MessagesController& messages, PreferencesStore& preferences,
+                           const ServiceHosts& hosts)
     : gate(bootstrap),
       theme(appearance),
       texts(locale),
@@ -19,7 +22,8 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
       servers(vpn, probes, autoServer, autoReconnect, locale),
       update(updates, locale),
       settings(appearance, locale),
-      status(serviceStatus, vpn, locale) {}
+      status(serviceStatus, vpn, locale),
+      message(messages, [](const QString& link) { return openExternal(link); }) {}
 
 QVariantMap ShellScreens::windowProperties() {
   return {{QStringLiteral("gate"), QVariant::fromValue(&gate)},
@@ -30,6 +34,7 @@ QVariantMap ShellScreens::windowProperties() {
           {QStringLiteral("update"), QVariant::fromValue(&update)},
           {QStringLiteral("settings"), QVariant::fromValue(&settings)},
           {QStringLiteral("status"), QVariant::fromValue(&status)},
+          {QStringLiteral("message"), QVariant::fromValue(&message)},
           {QStringLiteral("expiryBanner"), QVariant::fromValue(&expiryBanner)},
           {QStringLiteral("trafficBanner"), QVariant::fromValue(&trafficBanner)}};
 }

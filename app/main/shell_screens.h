@@ -7,6 +7,7 @@
 #include "app/features/account/account_banner_controller.h"
 #include "app/features/account/account_screen_controller.h"
 #include "app/features/home/home_controller.h"
+#include "app/features/home/message_banner_view.h"
 #include "app/features/home/service_status_view.h"
 #include "app/features/servers/servers_controller.h"
 #include "app/features/settings/settings_controller.h"
@@ -23,8 +24,8 @@ struct ShellScreens {
                vpn::VpnController& vpn, probes::ProbeController& probes, recovery::StoredSwitch& autoServer,
                recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
                appearance::AppearanceController& appearance, l10n::LocaleController& locale,
-               service_status::StatusController& serviceStatus, PreferencesStore& preferences,
-               const ServiceHosts& hosts);
+               service_status::StatusController& serviceStatus, messages::MessagesController& messages,
+               PreferencesStore& preferences, const ServiceHosts& hosts);
 
   // For Main.qml.
   QVariantMap windowProperties();
@@ -44,6 +45,8 @@ struct ShellScreens {
   update_screens::UpdateBannerController update;
   settings_screen::SettingsController settings;
   home::ServiceStatusView status;
+  // The service's notice on the home screen.
+  home::MessageBannerView message;
 };
 
 }  // namespace orvantis::shell

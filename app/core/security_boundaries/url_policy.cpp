@@ -4,7 +4,8 @@
 
 namespace orvantis::security {
 
-std::optional<UrlPolicy::Checked> UrlPolicy::checkedHttps(const QString& text, const QStringList& authorities) {
+std::optional<UrlPolicy::Checked> UrlPolicy::checkedHttps(const QString& text, const QStringList& authorities,
+                                                          Extras extras) {
   const QString trimmed = text.trimmed();
   // The authority as typed: the parser may read a text differently from the
   // server, so both readings must name the configured authority.
@@ -17,7 +18,8 @@ std::optional<UrlPolicy::Checked> UrlPolicy::checkedHttps(const QString& text, c
 
   const QUrl url(trimmed, QUrl::StrictMode);
   if (!url.isValid()) return std::nullopt;
-  if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) return std::nullopt;
+  if (!url.userInfo().isEmpty()) return std::nullopt;
+  if (extras == Extras::refused && (url.hasQuery() || url.hasFragment())) return std::nullopt;
   const QString parsed =
       url.host(QUrl::FullyEncoded).toLower() + (url.port() == -1 ? QString() : QStringLiteral(":%1").arg(url.port()));
   if (parsed != authority) return std::nullopt;
@@ -52,6 +54,10 @@ bool UrlPolicy::update(const QString& text, const ServiceHosts& hosts) {
   if (!checked) return false;
   const QString path = checked->url.path(QUrl::FullyEncoded);
   return path == QStringLiteral("/updates.json") || isInstallerPath(path);
+}
+
+bool UrlPolicy::messageAction(const QString& text, const ServiceHosts& hosts) {
+  return checkedHttps(text, {hosts.siteDomain, hosts.cdn}, Extras::allowed).has_value();
 }
 
 }  // namespace orvantis::security

@@ -7,14 +7,16 @@ import Orvantis.Update
 import Orvantis.Ui
 
 // The home screen: the connection's headline, its counters, the main button,
-// the server in use, the banners (a newer version, the subscription's end,
-// its traffic) and the service's status, over the landscape backdrop.
+// the server in use, the banners (the service's notice, a newer version, the
+// subscription's end, its traffic) and the service's status, over the
+// landscape backdrop.
 // Below 640 pixels of width everything takes its compact sizes.
 Item {
     id: screen
     required property HomeController home
     required property UpdateBannerController update
     required property ServiceStatusView status
+    required property MessageBannerView message
     required property AccountBannerController expiryBanner
     required property AccountBannerController trafficBanner
     // A path the person asked for (the server row).
@@ -183,6 +185,10 @@ Item {
                     palette.buttonText: Theme.warning
                     onClicked: screen.home.restartElevated()
                 }
+            }
+            MessageBanner {
+                Layout.fillWidth: true
+                message: screen.message
             }
             UpdateBanner {
                 Layout.fillWidth: true

@@ -153,7 +153,8 @@ TEST_F(LanguageUiTest, ChoosingRussianRewordsEveryScreenAtOnceAndEnglishBringsIt
     for (const Screen& screen : screens) {
       ASSERT_TRUE(person.press(QLatin1String(screen.destination)));
       ASSERT_NE(person.await(QLatin1String(screen.shown)), nullptr);
-      const QStringList texts = visibleTexts(window->contentItem());
+      // The service's notice is the service's own words, in the language it wrote them in.
+      const QStringList texts = visibleTexts(window->contentItem(), QStringLiteral("messageBanner"));
       EXPECT_GT(texts.size(), 3);
       for (const QString& mixed : mixedTexts(texts, russian))
         ADD_FAILURE() << screen.shown << ": " << mixed.toStdString();

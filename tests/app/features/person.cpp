@@ -19,12 +19,12 @@ QQuickItem* visibleItem(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
-QStringList visibleTexts(QQuickItem* root) {
-  if (root == nullptr || !root->isVisible()) return {};
+QStringList visibleTexts(QQuickItem* root, const QString& skipped) {
+  if (root == nullptr || !root->isVisible() || (!skipped.isEmpty() && root->objectName() == skipped)) return {};
   QStringList texts;
   const QVariant text = root->property("text");
   if (text.typeId() == QMetaType::QString && !text.toString().isEmpty()) texts.append(text.toString());
-  for (QQuickItem* child : root->childItems()) texts += visibleTexts(child);
+  for (QQuickItem* child : root->childItems()) texts += visibleTexts(child, skipped);
   return texts;
 }
 

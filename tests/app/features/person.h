@@ -12,8 +12,9 @@ namespace orvantis::testing {
 // The first visible item of that name under `root`, depth first.
 QQuickItem* visibleItem(QQuickItem* root, const QString& name);
 
-// The texts of every visible item under `root` that shows one, depth first.
-QStringList visibleTexts(QQuickItem* root);
+// The texts of every visible item under `root` that shows one, depth first;
+// nothing under an item named `skipped`.
+QStringList visibleTexts(QQuickItem* root, const QString& skipped = {});
 
 // True while a page stack under `root` changes pages. Its transitions move
 // the pages' pictures only: a page's position jumps when the transition ends,

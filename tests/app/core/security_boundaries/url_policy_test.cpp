@@ -1,5 +1,5 @@
-// Which subscription and update links are trusted, for a build with plain
-// host names and for the dev build whose hosts carry ports.
+// Which subscription, update and message links are trusted, for a build with
+// plain host names and for the dev build whose hosts carry ports.
 
 #include "app/core/security_boundaries/url_policy.h"
 
@@ -149,6 +149,28 @@ TEST(UrlPolicyUpdate, DevHostsMatchTheirConfiguredPortExactly) {
                      {"https://127.0.0.2:47443/dl/orvantis-0.1.0-setup.exe", true},
                      {"https://127.0.0.1/updates.json", false},
                      {"https://127.0.0.1:47444/updates.json", false},  // the subscription host
+                 });
+}
+
+TEST(UrlPolicyMessageAction, AnyPageOfTheSiteOrCdnOnly) {
+  expectVerdicts(&UrlPolicy::messageAction, kHosts,
+                 {
+                     {"https://orvantis.example/maintenance", true},
+                     {"https://orvantis.example/offer?from=app#terms", true},  // a page, so it may have both
+                     {"https://cdn.orvantis.example/notes/42", true},
+                     {"https://orvantis.example", true},
+                     {"http://orvantis.example/maintenance", false},
+                     {"https://sub.orvantis.example/page", false},  // the subscription host serves no pages
+                     {"https://orvantis.example.evil.example/page", false},
+                     {"https://orvantis.example@evil.example/page", false},
+                     {"https://evil.example/?to=orvantis.example", false},
+                     {"javascript:alert(1)", false},
+                     {"", false},
+                 });
+  expectVerdicts(&UrlPolicy::messageAction, kDevHosts,
+                 {
+                     {"https://127.0.0.1:47443/maintenance", true},
+                     {"https://127.0.0.1/maintenance", false},
                  });
 }
 
