@@ -130,7 +130,9 @@ bool CoreService::Start(const std::string& config, std::unique_ptr<TrafficHandov
   std::future<bool> serving = ready.get_future();
   runThread_ = std::thread(
       [this, config, ready = std::move(ready)]() mutable { RunV2ray(std::move(config), std::move(ready)); });
-  if (serving.wait_for(kStartDeadline) == std::future_status::ready && serving.get()) return true;
+  if (serving.wait_for(kStartDeadline + handover_->EngageAllowance()) == std::future_status::ready && serving.get()) {
+    return true;
+  }
   Stop();
   return false;
 }
@@ -170,7 +172,7 @@ void CoreService::RunV2ray(std::string config, std::promise<bool> ready) {
   }
 
   const bool serving = WaitUntilServing(*core, prepared->servingPorts) && serviceActive_;
-  if (serving && handover_->Engage()) {
+  if (serving && handover_->Engage(serviceActive_)) {
     {
       std::lock_guard lock(apiMutex_);
       apiClient_ = std::make_shared<ApiClient>(*corePath_, prepared->apiAddress);
@@ -183,12 +185,14 @@ void CoreService::RunV2ray(std::string config, std::promise<bool> ready) {
     WatchCore(*core);
     // Before the core goes, so no new flow meets a handover to nothing.
     handover_->Release();
-  } else {
-    if (serving) startProblem_ = handover_->Problem();
-    Record("operation", "process_failure");
-    serviceActive_ = false;
-    ready.set_value(false);
+    core->Close();
+    handover_->AfterCore();
+    return;
   }
+  if (serving) startProblem_ = handover_->Problem();
+  Record("operation", "process_failure");
+  serviceActive_ = false;
+  ready.set_value(false);
   core->Close();
 }
 

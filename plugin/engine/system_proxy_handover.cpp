@@ -23,7 +23,7 @@ std::optional<CoreRunConfig> SystemProxyHandover::Prepare(const std::string& con
   return run;
 }
 
-bool SystemProxyHandover::Engage() {
+bool SystemProxyHandover::Engage(const std::atomic<bool>&) {
   if (socksPort_ == 0 || httpPort_ == 0 || guard_ == nullptr) {
     Record("warning");
     return true;

@@ -17,7 +17,7 @@ class SystemProxyHandover final : public TrafficHandover {
   SystemProxyHandover(SystemProxyGuard* guard, PortProbe ports) : guard_(guard), ports_(std::move(ports)) {}
 
   std::optional<CoreRunConfig> Prepare(const std::string& config) override;
-  bool Engage() override;
+  bool Engage(const std::atomic<bool>& active) override;
   void Release() override;
   std::string Problem() const override { return {}; }
   const char* DiagnosticSource() const override { return "ProxyService"; }

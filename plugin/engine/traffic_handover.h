@@ -1,14 +1,17 @@
 #pragma once
 // How the machine's traffic reaches the core of a run, and how it is given
 // back: the system proxy in proxy mode, the traffic steering of the Linux
-// full tunnel. One handover serves one run of the core.
+// full tunnel, the virtual adapter and route rows of the Windows one. One
+// handover serves one run of the core.
 //
 // The core service calls Prepare before the core starts, Engage once the
 // core serves, and Release exactly once after an Engage that returned true
 // (when the run is stopped, and also when the core ended on its own, so the
-// machine is never left pointing at a core that is gone). All three come
-// from the run's own thread.
+// machine is never left pointing at a core that is gone); AfterCore follows
+// once the core is gone. All of them come from the run's own thread.
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +33,16 @@ class TrafficHandover {
   // The configuration the core runs with, from the application's; none when
   // it cannot run (Problem says why when there is more to say).
   virtual std::optional<CoreRunConfig> Prepare(const std::string& config) = 0;
-  // Hands the traffic to the serving core; false fails the start.
-  virtual bool Engage() = 0;
+  // Hands the traffic to the serving core; false fails the start. Whatever
+  // it waits for, it gives up as soon as `active` turns false (the run is
+  // being stopped).
+  virtual bool Engage(const std::atomic<bool>& active) = 0;
   virtual void Release() = 0;
+  // After Release, once the core has been ended: for what goes with it.
+  virtual void AfterCore() {}
+  // How much longer than a run of the core alone a start may take, for
+  // what Engage waits for.
+  virtual std::chrono::milliseconds EngageAllowance() const { return {}; }
   // Why Prepare or Engage failed, in words for the person; empty when there
   // is nothing to say beyond that the connection did not start.
   virtual std::string Problem() const = 0;

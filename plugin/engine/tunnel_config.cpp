@@ -100,4 +100,15 @@ std::optional<TunnelConfig> PrepareLinuxTunnelConfig(std::string_view config, st
   return result;
 }
 
+std::vector<std::string> ConfigServerAddresses(std::string_view config) {
+  std::vector<std::string> servers;
+  const std::optional<JsonSpan> root = ParseJsonSpans(config);
+  if (!root || root->kind != JsonSpan::Kind::kObject) return servers;
+  if (const JsonSpan* outbounds = root->Member("outbounds");
+      outbounds != nullptr && outbounds->kind == JsonSpan::Kind::kArray) {
+    for (const JsonSpan& outbound : outbounds->items) CollectServers(outbound, servers);
+  }
+  return servers;
+}
+
 }  // namespace orvantis::engine

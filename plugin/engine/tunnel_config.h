@@ -29,4 +29,8 @@ struct TunnelConfig {
 std::optional<TunnelConfig> PrepareLinuxTunnelConfig(std::string_view config, std::uint16_t inboundPort,
                                                      std::uint32_t coreMark);
 
+// The servers' addresses of the configuration's outbounds, as in
+// TunnelConfig; none when it is not a JSON object.
+std::vector<std::string> ConfigServerAddresses(std::string_view config);
+
 }  // namespace orvantis::engine

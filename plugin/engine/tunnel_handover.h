@@ -2,7 +2,8 @@
 // The full tunnel's handover on this system. On Linux every TCP and UDP flow
 // of the machine is steered into a transparent inbound of the core (see
 // tunnel_steering.h); the servers' addresses and the bypass subnets go
-// direct. Windows' tunnel has a service of its own, so there is none here.
+// direct. On Windows the traffic goes into a virtual adapter, the core's
+// own or tun2socks' (see windows_tunnel_handover.h).
 
 #include <filesystem>
 #include <memory>
@@ -11,14 +12,16 @@
 
 #include "plugin/engine/proxy_config.h"
 #include "plugin/engine/traffic_handover.h"
+#include "plugin/services/plugin_services.h"
 
 namespace orvantis::engine {
 
 // None where this build has no such tunnel. `bypassSubnets` are networks
 // the frame has already checked; `stateFolder` is private to this user and
-// keeps the undo record of the system changes.
+// keeps the undo record of the system changes; `backend` is the adapter the
+// configuration was written for (Windows only).
 std::unique_ptr<TrafficHandover> MakeTunnelHandover(const std::vector<std::string>& bypassSubnets, PortProbe ports,
-                                                    const std::filesystem::path& stateFolder);
+                                                    const std::filesystem::path& stateFolder, TunnelBackend backend);
 
 // Whether a tunnel can start here now: the rights and the system's tools.
 bool TunnelPossible();

@@ -99,7 +99,7 @@ class SteeringHandover final : public TrafficHandover {
                          .metricsPort = proxy->metricsPort};
   }
 
-  bool Engage() override {
+  bool Engage(const std::atomic<bool>&) override {
     const platform::SteeringResult applied = platform::ApplySteering(steering_, undoRecord_);
     if (applied.error == platform::SteeringError::kNone) {
       Record("start", "raw_suppressed");
@@ -127,8 +127,9 @@ class SteeringHandover final : public TrafficHandover {
 
 }  // namespace
 
+// Linux steers into the core whichever backend the application asked for.
 std::unique_ptr<TrafficHandover> MakeTunnelHandover(const std::vector<std::string>& bypassSubnets, PortProbe ports,
-                                                    const std::filesystem::path& stateFolder) {
+                                                    const std::filesystem::path& stateFolder, TunnelBackend) {
   std::vector<platform::Ipv4Network> bypass;
   for (const std::string& subnet : bypassSubnets) {
     // Checked by the frame already; a network that does not read is never

@@ -24,10 +24,8 @@ std::shared_ptr<V2rayManager> V2rayManager::GetInstance() {
 V2rayManager::V2rayManager(std::unique_ptr<CoreService> coreService, std::optional<SystemProxyGuard> proxyGuard)
     : coreService_(std::move(coreService)), proxyGuard_(std::move(proxyGuard)) {}
 
-// The Linux tunnel steers traffic whichever backend the application asked
-// for: the choice between the built-in adapter and tun2socks is Windows'.
 bool V2rayManager::Start(const std::string& config, bool proxyOnly, const std::vector<std::string>& bypassSubnets,
-                         TunnelBackend) {
+                         TunnelBackend backend) {
   std::lock_guard run(runMutex_);
   {
     std::lock_guard lock(errorMutex_);
@@ -42,7 +40,7 @@ bool V2rayManager::Start(const std::string& config, bool proxyOnly, const std::v
   if (proxyOnly) {
     handover = std::make_unique<SystemProxyHandover>(proxyGuard_ ? &*proxyGuard_ : nullptr, LoopbackPortProbe());
   } else if (TunnelPossible()) {
-    handover = MakeTunnelHandover(bypassSubnets, LoopbackPortProbe(), CoreService::ConfigFolder().path);
+    handover = MakeTunnelHandover(bypassSubnets, LoopbackPortProbe(), CoreService::ConfigFolder().path, backend);
   }
   if (!handover) {
     native_diagnostics::Emit("V2rayManager", "start", "raw_suppressed");

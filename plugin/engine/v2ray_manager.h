@@ -1,9 +1,8 @@
 #pragma once
 // The engine the plugin frame drives: one per process, it starts and stops
 // the connection in the requested mode and answers the frame's queries.
-// Where this build or this process cannot make a full tunnel (Windows for
-// now, or no rights), asking for one fails with a last-error text the
-// application shows.
+// Where this process cannot make a full tunnel (no rights), asking for one
+// fails with a last-error text the application shows.
 
 #include <atomic>
 #include <memory>

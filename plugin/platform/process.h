@@ -26,6 +26,9 @@ namespace orvantis::platform {
 enum class OutputMode {
   kMerged,    // standard output and standard error on one pipe
   kSeparate,  // one pipe each
+  // Both to the null device: for a long-lived child nobody reads, whose
+  // writes must never block on a full pipe.
+  kDiscarded,
 };
 
 struct ProcessOptions {

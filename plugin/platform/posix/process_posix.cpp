@@ -156,14 +156,15 @@ std::optional<ProcessHandle> StartProcess(const ProcessOptions& options) {
   int output[2] = {-1, -1};
   int error[2] = {-1, -1};
   int execReport[2] = {-1, -1};
-  const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
   auto closeAll = [&] {
     for (int fd : {output[0], output[1], error[0], error[1], execReport[0], execReport[1], devNull}) {
       if (fd >= 0) close(fd);
     }
   };
   const bool separate = options.output == OutputMode::kSeparate;
-  if (devNull < 0 || pipe2(output, O_CLOEXEC) != 0 || (separate && pipe2(error, O_CLOEXEC) != 0) ||
+  const bool discarded = options.output == OutputMode::kDiscarded;
+  if (devNull < 0 || (!discarded && pipe2(output, O_CLOEXEC) != 0) || (separate && pipe2(error, O_CLOEXEC) != 0) ||
       pipe2(execReport, O_CLOEXEC) != 0) {
     closeAll();
     return std::nullopt;
@@ -182,8 +183,8 @@ std::optional<ProcessHandle> StartProcess(const ProcessOptions& options) {
       if (getppid() != parent) _exit(127);  // the parent died before the signal was armed
     }
     dup2(devNull, STDIN_FILENO);
-    dup2(output[1], STDOUT_FILENO);
-    dup2(separate ? error[1] : output[1], STDERR_FILENO);
+    dup2(discarded ? devNull : output[1], STDOUT_FILENO);
+    dup2(discarded ? devNull : separate ? error[1] : output[1], STDERR_FILENO);
     if (!folder.empty() && chdir(folder.c_str()) != 0) {
       const int code = errno;
       (void)!write(execReport[1], &code, sizeof code);

@@ -217,6 +217,7 @@ std::optional<ProcessHandle> StartProcess(const ProcessOptions& options) {
   HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                              OPEN_EXISTING, 0, nullptr);
   const bool separate = options.output == OutputMode::kSeparate;
+  const bool discarded = options.output == OutputMode::kDiscarded;
   auto closeAll = [&] {
     CloseIfOpen(outputRead);
     CloseIfOpen(outputWrite);
@@ -224,8 +225,13 @@ std::optional<ProcessHandle> StartProcess(const ProcessOptions& options) {
     CloseIfOpen(errorWrite);
     CloseIfOpen(input);
   };
-  if (input == INVALID_HANDLE_VALUE || !CreatePipe(&outputRead, &outputWrite, &inheritable, 0) ||
-      !SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0) ||
+  if (discarded) {
+    outputWrite =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
+  }
+  if (input == INVALID_HANDLE_VALUE || outputWrite == INVALID_HANDLE_VALUE ||
+      (!discarded && (!CreatePipe(&outputRead, &outputWrite, &inheritable, 0) ||
+                      !SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0))) ||
       (separate && (!CreatePipe(&errorRead, &errorWrite, &inheritable, 0) ||
                     !SetHandleInformation(errorRead, HANDLE_FLAG_INHERIT, 0)))) {
     closeAll();

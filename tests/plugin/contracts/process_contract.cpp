@@ -55,6 +55,26 @@ TEST_P(ProcessContract, OutputAndErrorShareOnePipeOrGetOneEach) {
   EXPECT_EQ(two->WaitForExit(30s), 0);
 }
 
+TEST_P(ProcessContract, DiscardedOutputNeverHoldsTheChild) {
+  // Far more than any pipe holds.
+  constexpr int kBytes = 4 << 20;
+  platform::ProcessOptions unread = children().floodsThenExits(kBytes, 7);
+  std::optional<ProcessHandle> held = platform::StartProcess(unread);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->WaitForExit(500ms), std::nullopt);  // a full pipe nobody reads stops its writes
+  held->Close();
+
+  platform::ProcessOptions discarded = unread;
+  discarded.output = platform::OutputMode::kDiscarded;
+  std::optional<ProcessHandle> free = platform::StartProcess(discarded);
+  ASSERT_TRUE(free);
+  EXPECT_EQ(free->WaitForExit(30s), 7);
+  std::string out;
+  EXPECT_EQ(free->Read(Stream::kOutput, out, 0ms), platform::ReadStatus::kEnd);
+  EXPECT_EQ(free->Read(Stream::kError, out, 0ms), platform::ReadStatus::kEnd);
+  EXPECT_EQ(out, "");
+}
+
 TEST_P(ProcessContract, WaitingForARunningChildTimesOutAndClosingEndsIt) {
   std::optional<ProcessHandle> process = platform::StartProcess(children().printsIdThenRuns());
   ASSERT_TRUE(process);

@@ -20,6 +20,8 @@ struct ChildPrograms {
   platform::ProcessOptions (*writesFirstSecondThird)();
   // Writes `text` to its output, then ends with `code`.
   platform::ProcessOptions (*printsThenExits)(const std::string& text, int code);
+  // Writes `bytes` bytes to its output and as many to its error, then ends with `code`.
+  platform::ProcessOptions (*floodsThenExits)(int bytes, int code);
   // Writes its process id and a line break, then runs until it is ended.
   platform::ProcessOptions (*printsIdThenRuns)();
   // A program path where there is none.

@@ -46,9 +46,13 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds timeout) {
 const ChildPrograms kShellChildren{
     .exitsWith = [](int code) { return ShellCommand("exit " + std::to_string(code)); },
     .writesFirstSecondThird = [] { return ShellCommand("printf first; printf second >&2; printf third"); },
-    .printsThenExits =
-        [](const std::string& text, int code) {
-          return ShellCommand("printf '" + text + "'; exit " + std::to_string(code));
+    .printsThenExits = [](const std::string& text,
+                          int code) { return ShellCommand("printf '" + text + "'; exit " + std::to_string(code)); },
+    .floodsThenExits =
+        [](int bytes, int code) {
+          const std::string count = std::to_string(bytes);
+          return ShellCommand("head -c " + count + " /dev/zero; head -c " + count + " /dev/zero >&2; exit " +
+                              std::to_string(code));
         },
     .printsIdThenRuns = [] { return ShellCommand("echo $$; exec sleep 30"); },
     .missingProgram =
@@ -57,9 +61,8 @@ const ChildPrograms kShellChildren{
           missing.program = "/nonexistent/orvantis-no-such-program";
           return missing;
         },
-    .endsWithin = [](unsigned long id, std::chrono::milliseconds within) {
-      return EndsWithin(static_cast<pid_t>(id), within);
-    },
+    .endsWithin = [](unsigned long id,
+                     std::chrono::milliseconds within) { return EndsWithin(static_cast<pid_t>(id), within); },
     .shortDeadline = 300ms,
 };
 

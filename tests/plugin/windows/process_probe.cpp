@@ -1,6 +1,7 @@
 // A child program for the process tests. It runs its arguments as commands,
 // one after another:
 //   out TEXT | err TEXT   write TEXT to standard output | error
+//   flood N               write N bytes to standard output, then N to error
 //   args                  write every following argument as "[arg]\n", then exit 0
 //   pid                   write its own process id and a newline
 //   cwd                   write its working folder and a newline
@@ -14,7 +15,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,16 @@ int main() {
     const bool hasValue = i + 1 < args.size();
     if (command == L"out" && hasValue) {
       Write(STD_OUTPUT_HANDLE, Utf8(args[++i]));
+    } else if (command == L"flood" && hasValue) {
+      const std::string block(64 * 1024, 'x');
+      for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        for (long left = std::wcstol(args[i + 1].c_str(), nullptr, 10); left > 0;
+             left -= static_cast<long>(block.size())) {
+          Write(stream,
+                block.substr(0, static_cast<std::size_t>(std::min<long>(left, static_cast<long>(block.size())))));
+        }
+      }
+      ++i;
     } else if (command == L"err" && hasValue) {
       Write(STD_ERROR_HANDLE, Utf8(args[++i]));
     } else if (command == L"args") {

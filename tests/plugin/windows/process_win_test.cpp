@@ -33,19 +33,34 @@ ProcessOptions Probe(std::vector<std::string> arguments) {
 DWORD IdFrom(const std::string& line) { return static_cast<DWORD>(std::strtoul(line.c_str(), nullptr, 10)); }
 
 const ChildPrograms kProbeChildren{
-    .exitsWith = [](int code) { return Probe({"exit", std::to_string(code)}); },
-    .writesFirstSecondThird = [] { return Probe({"out", "first", "err", "second", "out", "third"}); },
-    .printsThenExits = [](const std::string& text, int code) { return Probe({"out", text, "exit", std::to_string(code)}); },
-    .printsIdThenRuns = [] { return Probe({"pid", "sleep"}); },
+    .exitsWith =
+        [](int code) {
+          return Probe({"exit", std::to_string(code)});
+        },
+    .writesFirstSecondThird =
+        [] {
+          return Probe({"out", "first", "err", "second", "out", "third"});
+        },
+    .printsThenExits =
+        [](const std::string& text, int code) {
+          return Probe({"out", text, "exit", std::to_string(code)});
+        },
+    .floodsThenExits =
+        [](int bytes, int code) {
+          return Probe({"flood", std::to_string(bytes), "exit", std::to_string(code)});
+        },
+    .printsIdThenRuns =
+        [] {
+          return Probe({"pid", "sleep"});
+        },
     .missingProgram =
         [] {
           ProcessOptions missing;
           missing.program = ProgramFolder() / "no such program.exe";
           return missing;
         },
-    .endsWithin = [](unsigned long id, std::chrono::milliseconds within) {
-      return ProcessEnds(static_cast<DWORD>(id), within);
-    },
+    .endsWithin = [](unsigned long id,
+                     std::chrono::milliseconds within) { return ProcessEnds(static_cast<DWORD>(id), within); },
     // Wine takes a while to start a process.
     .shortDeadline = 1500ms,
 };
