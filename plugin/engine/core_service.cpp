@@ -247,13 +247,17 @@ bool CoreService::SleepUntil(std::chrono::steady_clock::time_point deadline) {
   return !stopSignal_.wait_until(lock, deadline, [this] { return !serviceActive_.load(); });
 }
 
-void CoreService::Stop() {
-  if (!runStarted_) return;
+void CoreService::RequestStop() {
   {
     std::lock_guard lock(stopMutex_);
     serviceActive_ = false;
   }
   stopSignal_.notify_all();
+}
+
+void CoreService::Stop() {
+  if (!runStarted_) return;
+  RequestStop();
   if (runThread_.joinable()) runThread_.join();
   if (statsThread_.joinable()) statsThread_.join();
   {

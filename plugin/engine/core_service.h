@@ -45,6 +45,9 @@ class CoreService {
   // there is nothing more to say than that the core did not start.
   std::string StartProblem() const;
   void Stop();
+  // Tells a start in progress to give up at once (its waits watch the run's
+  // flag); Stop still ends the run. Any thread.
+  void RequestStop();
   // True once the core of a successful start has exited on its own; false
   // again after Stop and the next Start. Any thread.
   bool CoreEnded() const { return coreEnded_; }

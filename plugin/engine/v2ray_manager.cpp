@@ -64,6 +64,9 @@ std::string V2rayManager::LastError() {
 }
 
 void V2rayManager::Stop() {
+  // A start in progress holds the run lock through its waits: it is told to
+  // give up first, so a stop never waits behind it.
+  coreService_->RequestStop();
   std::lock_guard run(runMutex_);
   StopRun();
 }
