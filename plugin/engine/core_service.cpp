@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "plugin/engine/core_config_text.h"
-#include "plugin/platform/executable_path.h"
 #include "plugin/platform/files.h"
+#include "plugin/platform/install_folders.h"
 #include "plugin/platform/loopback_ports.h"
 #include "plugin/platform/run_with_deadline.h"
 #include "plugin/system/native_diagnostics.h"
@@ -23,19 +23,10 @@ constexpr std::chrono::seconds kVersionDeadline{5};
 constexpr char kConfigFolderName[] = "tessel_vless";
 constexpr char kConfigPrefix[] = "xray_config_";
 
-std::vector<std::filesystem::path> ApplicationFolders() {
-  std::vector<std::filesystem::path> folders;
-  if (std::optional<std::filesystem::path> plugin = platform::PluginFolder()) folders.push_back(*plugin);
-  if (const std::string exe = platform::CurrentExecutablePath(); !exe.empty()) {
-    folders.push_back(std::filesystem::u8path(exe).parent_path());
-  }
-  return folders;
-}
-
 // The folder with the core's data files; none when they sit next to the core.
 std::optional<std::filesystem::path> FindXrayAssets(const std::filesystem::path& core) {
   std::vector<std::filesystem::path> candidates{core.parent_path()};
-  for (const std::filesystem::path& folder : ApplicationFolders()) {
+  for (const std::filesystem::path& folder : platform::InstallFolders()) {
     candidates.push_back(folder);
     candidates.push_back(folder / "xray");
   }
@@ -85,7 +76,7 @@ std::optional<std::filesystem::path> WriteConfigFile(const std::filesystem::path
 std::optional<std::filesystem::path> FindXrayExecutable() {
   const std::filesystem::path name = platform::CoreProgramName();
   std::error_code error;
-  for (const std::filesystem::path& folder : ApplicationFolders()) {
+  for (const std::filesystem::path& folder : platform::InstallFolders()) {
     for (const std::filesystem::path& candidate : {folder / name, folder / "xray" / name}) {
       if (std::filesystem::is_regular_file(candidate, error)) {
         native_diagnostics::Emit("ProxyService", "operation", "raw_suppressed");

@@ -1,12 +1,9 @@
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <optional>
 
 #include "plugin/engine/tunnel_config.h"
 #include "plugin/engine/tunnel_handover.h"
 #include "plugin/platform/ipv4_network.h"
+#include "plugin/platform/name_lookup.h"
 #include "plugin/platform/posix/tunnel_steering.h"
 #include "plugin/system/native_diagnostics.h"
 
@@ -18,24 +15,6 @@ constexpr char kUndoRecordName[] = "tunnel_steering";
 std::filesystem::path UndoRecord(const std::filesystem::path& stateFolder) { return stateFolder / kUndoRecordName; }
 
 void Record(const char* phase, const char* event) { native_diagnostics::Emit("VpnService", phase, event); }
-
-// Every IPv4 address of `name` (a name or an address text), asked before
-// the steering is applied, while the system's resolver still answers
-// directly.
-std::optional<std::vector<platform::Ipv4Network>> HostRoutes(const std::string& name) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
-  std::vector<platform::Ipv4Network> routes;
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-    routes.push_back({.address = ntohl(address->sin_addr.s_addr), .prefix = 32});
-  }
-  freeaddrinfo(found);
-  return routes;
-}
 
 // The port of a "127.0.0.1:N" address; 0 for anything else.
 int LoopbackPort(const std::string& address) {
@@ -86,12 +65,12 @@ class SteeringHandover final : public TrafficHandover {
     }
     steering_.direct = bypass_;
     for (const std::string& server : tunnel->serverAddresses) {
-      std::optional<std::vector<platform::Ipv4Network>> routes = HostRoutes(server);
-      if (!routes) {
+      const std::optional<std::vector<std::uint32_t>> addresses = platform::LookUpIpv4(server);
+      if (!addresses) {
         problem_ = "Could not find the address of the server " + server;
         return std::nullopt;
       }
-      steering_.direct.insert(steering_.direct.end(), routes->begin(), routes->end());
+      for (const std::uint32_t address : *addresses) steering_.direct.push_back({.address = address, .prefix = 32});
     }
     return CoreRunConfig{.text = std::move(tunnel->text),
                          .servingPorts = {apiPort},

@@ -3,8 +3,7 @@
 #include "plugin/engine/core_service.h"
 #include "plugin/engine/windows_tunnel_handover.h"
 #include "plugin/platform/elevation.h"
-#include "plugin/platform/executable_path.h"
-#include "plugin/platform/files.h"
+#include "plugin/platform/install_folders.h"
 #include "plugin/platform/win/system_route_table.h"
 #include "plugin/platform/win/system_windows_network.h"
 #include "plugin/system/native_diagnostics.h"
@@ -34,15 +33,6 @@ class SystemTunnelHandover final : public TrafficHandover {
   WindowsTunnelHandover handover_;
 };
 
-std::vector<std::filesystem::path> InstallFolders() {
-  std::vector<std::filesystem::path> folders;
-  if (std::optional<std::filesystem::path> plugin = platform::PluginFolder()) folders.push_back(*plugin);
-  if (const std::string exe = platform::CurrentExecutablePath(); !exe.empty()) {
-    folders.push_back(std::filesystem::u8path(exe).parent_path());
-  }
-  return folders;
-}
-
 }  // namespace
 
 std::unique_ptr<TrafficHandover> MakeTunnelHandover(const std::vector<std::string>& bypassSubnets, PortProbe ports,
@@ -55,7 +45,7 @@ std::unique_ptr<TrafficHandover> MakeTunnelHandover(const std::vector<std::strin
       setup.bypass.push_back(*network);
     }
   }
-  setup.installFolders = InstallFolders();
+  setup.installFolders = platform::InstallFolders();
   if (std::optional<std::filesystem::path> core = FindXrayExecutable()) setup.coreFolder = core->parent_path();
   setup.start = platform::StartProcess;
   return std::make_unique<SystemTunnelHandover>(std::move(setup));

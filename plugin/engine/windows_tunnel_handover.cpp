@@ -1,13 +1,10 @@
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
 #include "plugin/engine/windows_tunnel_handover.h"
 
 #include <algorithm>
 #include <thread>
 
 #include "plugin/engine/tunnel_config.h"
-#include "plugin/platform/win/winsock.h"
+#include "plugin/platform/name_lookup.h"
 #include "plugin/system/native_diagnostics.h"
 
 namespace orvantis::engine {
@@ -51,22 +48,6 @@ constexpr std::chrono::milliseconds kStopCheck{20};
 void Record(const char* phase, const char* event) { native_diagnostics::Emit("VpnService", phase, event); }
 
 }  // namespace
-
-std::optional<std::vector<std::uint32_t>> ResolveServer(const std::string& name) {
-  if (!platform::WinsockReady()) return std::nullopt;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
-  std::vector<std::uint32_t> addresses;
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    addresses.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr));
-  }
-  freeaddrinfo(found);
-  if (addresses.empty()) return std::nullopt;
-  return addresses;
-}
 
 std::optional<std::filesystem::path> FindTun2Socks(const std::vector<std::filesystem::path>& folders) {
   std::error_code error;
@@ -137,7 +118,8 @@ std::optional<CoreRunConfig> WindowsTunnelHandover::PrepareRun(const std::string
     }
     std::vector<std::uint32_t> servers;
     for (const std::string& name : names) {
-      std::optional<std::vector<std::uint32_t>> addresses = setup_.resolve ? setup_.resolve(name) : ResolveServer(name);
+      std::optional<std::vector<std::uint32_t>> addresses =
+          setup_.resolve ? setup_.resolve(name) : platform::LookUpIpv4(name);
       if (!addresses) {
         problem_ = "Адрес сервера " + name + " не разрешается в IP";
         return std::nullopt;

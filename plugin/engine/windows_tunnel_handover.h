@@ -94,10 +94,6 @@ class WindowsTunnelHandover final : public TrafficHandover {
   std::string problem_;
 };
 
-// The system's resolver (getaddrinfo), asked before the tunnel exists, while
-// it still answers through the physical way.
-std::optional<std::vector<std::uint32_t>> ResolveServer(const std::string& name);
-
 // tun2socks.exe in the first of `folders` that has it; never anywhere else.
 std::optional<std::filesystem::path> FindTun2Socks(const std::vector<std::filesystem::path>& folders);
 
