@@ -12,4 +12,9 @@ std::mutex& KillSwitchMutex() {
   return mutex;
 }
 
+std::atomic<std::uint64_t>& KillSwitchEpoch() {
+  static std::atomic<std::uint64_t> epoch{0};
+  return epoch;
+}
+
 }  // namespace orvantis

@@ -103,7 +103,7 @@ class TesselVlessPlugin {
   std::shared_ptr<UiDispatcher> dispatcher_;
   std::atomic<std::int64_t> generation_{0};
   std::uint64_t runNumber_ = 0;  // counts successful starts; operation thread only
-  JoinedThreads sideJobs_;  // delay measurements and core version queries
+  JoinedThreads sideJobs_;       // delay measurements, core version queries and kill-switch disarms
   OwnedWorkers secretWorkers_;
   OwnedWorkers workers_;
 };

@@ -180,9 +180,10 @@ void TesselVlessPlugin::ArmKillSwitch(const channel::Value& args, MethodResult r
   KillSwitchStateValue() = static_cast<std::int32_t>(KillSwitchArming::kArming);
   // Arming may take seconds of firewall commands; it must not hold the UI
   // thread, and it shares the service so it may outlive this plugin object.
-  std::thread([killSwitch = services_.killSwitch, path = std::move(path),
-               node = std::move(node)] {
+  std::thread([killSwitch = services_.killSwitch, path = std::move(path), node = std::move(node),
+               epoch = KillSwitchEpoch().load()] {
     std::lock_guard lock(KillSwitchMutex());
+    if (KillSwitchEpoch().load() != epoch) return;
     const bool armed = killSwitch->Arm(path, node);
     KillSwitchStateValue() =
         static_cast<std::int32_t>(armed ? KillSwitchArming::kArmed : KillSwitchArming::kFailed);
@@ -191,10 +192,19 @@ void TesselVlessPlugin::ArmKillSwitch(const channel::Value& args, MethodResult r
 }
 
 void TesselVlessPlugin::DisarmKillSwitch(MethodResult result) {
-  std::lock_guard lock(KillSwitchMutex());
-  const bool disarmed = services_.killSwitch->Disarm();
-  KillSwitchStateValue() = static_cast<std::int32_t>(KillSwitchArming::kOff);
-  result.Success(disarmed);
+  ++KillSwitchEpoch();
+  // Removing a block can take long firewall commands: never on the UI thread.
+  auto shared = std::make_shared<MethodResult>(std::move(result));
+  sideJobs_.Start([this, killSwitch = services_.killSwitch, shared] {
+    bool disarmed = false;
+    {
+      std::lock_guard lock(KillSwitchMutex());
+      disarmed = killSwitch->Disarm();
+      // A block that could not be removed may still be there: still armed.
+      KillSwitchStateValue() = static_cast<std::int32_t>(disarmed ? KillSwitchArming::kOff : KillSwitchArming::kArmed);
+    }
+    PostAnswer([shared, disarmed] { shared->Success(disarmed); });
+  });
 }
 
 void TesselVlessPlugin::HandleSecret(const channel::MethodCall& call, MethodResult result) {

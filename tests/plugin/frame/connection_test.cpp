@@ -184,7 +184,7 @@ TEST_F(FrameTest, KillSwitchStateFollowsArmingAndDisarming) {
 
   killSwitch->SetDisarmResult(false);
   EXPECT_EQ(CallAndAwait("killSwitchDisarm").result, channel::Value(false));
-  EXPECT_EQ(state(), channel::Value(std::int32_t{0}));  // whatever the outcome
+  EXPECT_EQ(state(), channel::Value(std::int32_t{2})) << "a block that was not removed is still armed";
 
   killSwitch->SetArmResult(false);
   CallAndAwait("killSwitchArm");
@@ -192,6 +192,19 @@ TEST_F(FrameTest, KillSwitchStateFollowsArmingAndDisarming) {
   killSwitch->SetDisarmResult(true);
   EXPECT_EQ(CallAndAwait("killSwitchDisarm").result, channel::Value(true));
   EXPECT_EQ(state(), channel::Value(std::int32_t{0}));
+}
+
+TEST_F(FrameTest, ADisarmWinsOverAnArmItOvertook) {
+  killSwitch->armGate.Close();
+  ASSERT_TRUE(CallAndAwait("killSwitchArm", Args({{"node", "203.0.113.5"}})).success);  // held inside Arm
+  ASSERT_TRUE(host.RunUntil([&] { return killSwitch->arms() == 1; }));
+  ASSERT_TRUE(CallAndAwait("killSwitchArm", Args({{"node", "203.0.113.5"}})).success);  // queued behind it
+  const int disarm = host.Call("tessel_vless", "killSwitchDisarm", channel::Value());
+  killSwitch->armGate.Open();
+  ASSERT_TRUE(host.RunUntil([&] { return host.Answered(disarm); }));
+  EXPECT_EQ(host.Answer(disarm).result, channel::Value(true));
+  EXPECT_EQ(CallAndAwait("killSwitchState").result, channel::Value(std::int32_t{0}));
+  EXPECT_EQ(killSwitch->arms(), 1) << "the arm the disarm overtook never ran";
 }
 
 TEST_F(FrameTest, AConnectionThatEndsByItselfIsStoppedAndReportedDisconnectedOnce) {

@@ -112,9 +112,18 @@ int ControllableEngine::leftoverProxyRemovals() {
 }
 
 bool ControllableKillSwitch::Arm(const std::string&, const std::string&) {
+  {
+    std::lock_guard lock(mutex_);
+    ++arms_;
+  }
   armGate.Pass();
   std::lock_guard lock(mutex_);
   return armResult_;
+}
+
+int ControllableKillSwitch::arms() {
+  std::lock_guard lock(mutex_);
+  return arms_;
 }
 
 bool ControllableKillSwitch::Disarm() {

@@ -86,11 +86,14 @@ class ControllableKillSwitch final : public KillSwitch {
   void SetArmedFlag(bool armed);
   void SetArmResult(bool ok);
   void SetDisarmResult(bool ok);
+  // How many arms reached the kill switch.
+  int arms();
 
   Gate armGate;
 
  private:
   std::mutex mutex_;
+  int arms_ = 0;
   bool armedFlag_ = false;
   bool armResult_ = true;
   bool disarmResult_ = true;

@@ -2,9 +2,12 @@
 // an application that crashes while connected.
 // Usage: connection_holder <configuration text>                  (proxy mode)
 //        connection_holder <configuration text> tunnel [subnet...] (full tunnel)
+// With ORVANTIS_HOLDER_KILL_SWITCH=<servers> the kill switch is armed for
+// those servers once connected.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -21,6 +24,13 @@ int main(int argc, char** argv) {
   const channel::Value args(channel::Map{
       {"config", argv[1]}, {"remark", "holder"}, {"proxy_only", !tunnel}, {"bypass_subnets", std::move(bypass)}});
   if (!session.Call("startVless", args).success) return 4;
+  if (const char* servers = std::getenv("ORVANTIS_HOLDER_KILL_SWITCH"); servers != nullptr) {
+    if (!session.Call("killSwitchArm", channel::Map{{"node", std::string(servers)}}).success) return 5;
+    if (!session.host().RunUntil(
+            [&] { return session.Call("killSwitchState").result == channel::Value(std::int32_t{2}); })) {
+      return 6;
+    }
+  }
   std::puts("serving");
   std::fflush(stdout);
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(60));

@@ -1,0 +1,16 @@
+#pragma once
+// The kill switch of this system's firewall, or none where this build has
+// none yet (Windows: the frame's refusing stand-in answers). Arming needs
+// root (checked before the persistent armed flag is written); the flag is
+// set before the block and cleared only once the block is gone, so a crash
+// in between leaves the flag that makes the next start look.
+
+#include <memory>
+
+#include "plugin/services/plugin_services.h"
+
+namespace orvantis {
+
+std::shared_ptr<KillSwitch> MakeFirewallKillSwitch();
+
+}  // namespace orvantis
