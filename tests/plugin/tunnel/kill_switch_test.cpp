@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/plugin/proxy_mode/proxy_session.h"
+#include "tests/plugin/tunnel/internet_test.h"
 #include "tests/plugin/tunnel/network_state.h"
 #include "tests/plugin/tunnel/test_internet.h"
 #include "tests/plugin/tunnel/tunnel_start.h"
@@ -25,11 +26,6 @@ namespace orvantis::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::filesystem::path& Root() {
-  static const std::filesystem::path root = IsolateEnvironment("kill-switch");
-  return root;
-}
 
 channel::Value Arming() { return channel::Map{{"node", std::string(kServerAddress)}}; }
 
@@ -47,27 +43,7 @@ bool Armed(PluginSession& session) {
       [&] { return session.Call("killSwitchState").result == channel::Value(std::int32_t{2}); }, 20s);
 }
 
-class KillSwitchTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (InMachinesOwnNamespace()) return;
-    std::filesystem::create_directories(Root() / "internet");
-    internet_ = std::make_unique<TestInternet>(Root() / "internet");
-  }
-  static void TearDownTestSuite() { internet_.reset(); }
-
-  void SetUp() override {
-    ASSERT_FALSE(InMachinesOwnNamespace()) << kOwnNamespaceRefusal;
-    ASSERT_TRUE(internet_->problem().empty()) << internet_->problem();
-    before_ = NetworkState();
-    ASSERT_EQ(FetchPage(kSiteAddress, kSiteName), kClientAddress);
-  }
-
-  static std::unique_ptr<TestInternet> internet_;
-  std::string before_;
-};
-
-std::unique_ptr<TestInternet> KillSwitchTest::internet_;
+using KillSwitchTest = InternetTest;
 
 TEST_F(KillSwitchTest, ArmedOnlyTheTunnelLeavesAndADeadCoreLeavesNothingGoingOut) {
   PluginSession session;

@@ -18,49 +18,22 @@
 
 #include "channel/status_event.h"
 #include "tests/plugin/proxy_mode/proxy_session.h"
+#include "tests/plugin/tunnel/internet_test.h"
 #include "tests/plugin/tunnel/network_state.h"
 #include "tests/plugin/tunnel/test_internet.h"
 #include "tests/plugin/tunnel/tunnel_start.h"
 #include "tests/support/child_process_posix.h"
-#include "tests/support/loopback_vless_server.h"
 
 namespace orvantis::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::filesystem::path& Root() {
-  static const std::filesystem::path root = IsolateEnvironment("tunnel");
-  return root;
-}
-
 bool AllEnded(const std::vector<pid_t>& processes) {
   return std::none_of(processes.begin(), processes.end(), ProcessIsRunning);
 }
 
-class TunnelModeTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (InMachinesOwnNamespace()) return;
-    Root();
-    std::filesystem::create_directories(Root() / "internet");
-    internet_ = std::make_unique<TestInternet>(Root() / "internet");
-  }
-  static void TearDownTestSuite() { internet_.reset(); }
-
-  void SetUp() override {
-    ASSERT_FALSE(InMachinesOwnNamespace()) << kOwnNamespaceRefusal;
-    ASSERT_TRUE(internet_->problem().empty()) << internet_->problem();
-    before_ = NetworkState();
-    // Without the tunnel the internet sees the client itself.
-    ASSERT_EQ(FetchPage(kSiteAddress, kSiteName), kClientAddress);
-  }
-
-  static std::unique_ptr<TestInternet> internet_;
-  std::string before_;
-};
-
-std::unique_ptr<TestInternet> TunnelModeTest::internet_;
+using TunnelModeTest = InternetTest;
 
 TEST_F(TunnelModeTest, CarriesTcpUdpAndDnsThroughTheServerAndLeavesTheNetworkAsItWas) {
   PluginSession session;
@@ -68,7 +41,7 @@ TEST_F(TunnelModeTest, CarriesTcpUdpAndDnsThroughTheServerAndLeavesTheNetworkAsI
   ASSERT_TRUE(session.Call("initializeVless", channel::Map{}).success);
   const int listen = session.host().Call("tessel_vless/status", "listen");
   ASSERT_TRUE(session.host().RunUntil([&] { return session.host().Answered(listen); }));
-  const std::size_t resolverPeersBefore = internet_->ResolverPeers().size();
+  const std::size_t resolverPeersBefore = internet().ResolverPeers().size();
 
   const channel::Envelope started = session.Call("startVless", TunnelStart());
   ASSERT_TRUE(started.success) << started.code << ": " << started.message;
@@ -76,7 +49,7 @@ TEST_F(TunnelModeTest, CarriesTcpUdpAndDnsThroughTheServerAndLeavesTheNetworkAsI
   EXPECT_EQ(cores.size(), 2u);
 
   EXPECT_EQ(Lookup(kResolverAddress, kSiteName), kSiteAddress);
-  const std::vector<std::string> peers = internet_->ResolverPeers();
+  const std::vector<std::string> peers = internet().ResolverPeers();
   const std::vector<std::string> asked(peers.begin() + static_cast<std::ptrdiff_t>(resolverPeersBefore), peers.end());
   EXPECT_NE(std::find(asked.begin(), asked.end(), kServerAddress), asked.end());
   EXPECT_EQ(std::find(asked.begin(), asked.end(), kClientAddress), asked.end()) << "a DNS query went around the tunnel";
