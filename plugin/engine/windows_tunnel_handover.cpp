@@ -196,7 +196,7 @@ bool WindowsTunnelHandover::EngageTun2Socks(const std::atomic<bool>& active) {
   if (!ApplyRows(rows)) return false;
 
   std::vector<std::string> dns;
-  for (const std::uint32_t server : plan_.tunnelDns) dns.push_back(platform::Ipv4Text(server));
+  for (const std::uint32_t server : plan_.tunnelDns) dns.push_back(platform::Ipv4AddressText(server));
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(startDeadline_ - steady_clock::now());
   if (!active) return Fail({});
   if (left <= std::chrono::milliseconds::zero()) return Fail(kStartOverTime);

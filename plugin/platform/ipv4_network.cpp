@@ -49,9 +49,12 @@ std::optional<Ipv4Network> ParseIpv4Network(std::string_view text) {
 }
 
 std::string Ipv4NetworkText(const Ipv4Network& network) {
-  const std::uint32_t a = network.address;
+  return Ipv4AddressText(network.address) + '/' + std::to_string(network.prefix);
+}
+
+std::string Ipv4AddressText(std::uint32_t a) {
   return std::to_string(a >> 24) + '.' + std::to_string((a >> 16) & 0xFF) + '.' + std::to_string((a >> 8) & 0xFF) +
-         '.' + std::to_string(a & 0xFF) + '/' + std::to_string(network.prefix);
+         '.' + std::to_string(a & 0xFF);
 }
 
 }  // namespace orvantis::platform

@@ -25,4 +25,7 @@ std::optional<Ipv4Network> ParseIpv4Network(std::string_view text);
 // "a.b.c.d/p", the form ParseIpv4Network reads.
 std::string Ipv4NetworkText(const Ipv4Network& network);
 
+// "a.b.c.d" of a host-order address.
+std::string Ipv4AddressText(std::uint32_t address);
+
 }  // namespace orvantis::platform

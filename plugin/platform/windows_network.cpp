@@ -34,9 +34,4 @@ std::optional<std::vector<std::vector<std::string>>> NetshDnsCommands(std::strin
   return commands;
 }
 
-std::string Ipv4Text(std::uint32_t address) {
-  return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xff) + '.' +
-         std::to_string((address >> 8) & 0xff) + '.' + std::to_string(address & 0xff);
-}
-
 }  // namespace orvantis::platform

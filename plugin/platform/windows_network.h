@@ -82,7 +82,4 @@ inline constexpr char kTun2SocksAdapterName[] = "tessel_vless_tun";
 std::optional<std::vector<std::vector<std::string>>> NetshDnsCommands(std::string_view adapterName,
                                                                       const std::vector<std::string>& servers);
 
-// "a.b.c.d" of a host-order address.
-std::string Ipv4Text(std::uint32_t address);
-
 }  // namespace orvantis::platform

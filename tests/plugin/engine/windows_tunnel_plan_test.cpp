@@ -24,7 +24,7 @@ std::vector<std::string> Texts(const std::vector<platform::RouteRow>& rows) {
 
 std::vector<std::string> Texts(const std::vector<std::uint32_t>& addresses) {
   std::vector<std::string> texts;
-  for (const std::uint32_t address : addresses) texts.push_back(platform::Ipv4Text(address));
+  for (const std::uint32_t address : addresses) texts.push_back(platform::Ipv4AddressText(address));
   return texts;
 }
 

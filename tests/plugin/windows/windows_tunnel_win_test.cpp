@@ -86,7 +86,7 @@ class FakeNetwork final : public platform::WindowsNetwork {
       : table_(table), tun2socksRecord_(std::move(tun2socksRecord)) {}
 
   std::optional<platform::BestRoute> BestRouteTo(std::uint32_t destination) override {
-    calls.push_back("best route " + platform::Ipv4Text(destination));
+    calls.push_back("best route " + platform::Ipv4AddressText(destination));
     if (!gateway) return std::nullopt;
     if (routeMoves && table_.Holds("4 0.0.0.0/1 via 10.0.85.1 if 31 metric 1")) {
       return platform::BestRoute{kTun2SocksIndex, kTunnelGateway};
@@ -108,7 +108,7 @@ class FakeNetwork final : public platform::WindowsNetwork {
     return std::nullopt;
   }
   platform::NetworkResult AddAddress(const platform::Adapter& adapter, std::uint32_t address, int prefix) override {
-    calls.push_back("address " + platform::Ipv4Text(address) + "/" + std::to_string(prefix) + " on " +
+    calls.push_back("address " + platform::Ipv4AddressText(address) + "/" + std::to_string(prefix) + " on " +
                     std::to_string(adapter.index));
     return addressFails ? platform::NetworkResult{platform::NetworkError::kAccessDenied, 5} : platform::NetworkResult{};
   }
