@@ -19,6 +19,7 @@
 #include "app/core/network/own_requests.h"
 #include "app/core/platform/platform_services.h"
 #include "app/core/plugin_clients/plugin_core_platform.h"
+#include "app/core/plugin_clients/plugin_kill_switch.h"
 #include "app/core/plugin_clients/plugin_protected_store.h"
 #include "app/core/probes/measurement_telemetry.h"
 #include "app/core/probes/probe_controller.h"
@@ -32,6 +33,7 @@
 #include "app/core/startup/open_external.h"
 #include "app/core/updates/update_attempt_folder.h"
 #include "app/core/updates/update_controller.h"
+#include "app/core/vpn/kill_switch_controller.h"
 
 // The screens' QML modules are linked in statically; whoever builds the program gets them.
 Q_IMPORT_QML_PLUGIN(Orvantis_MainPlugin)
@@ -77,12 +79,10 @@ std::shared_ptr<vpn::VpnController> connectionOfTheBuild(ProviderScope& scope, s
   auto& probeController = scope.provide(std::make_shared<probes::ProbeController>(
       [&autoServer] { return autoServer.on(); }, scope.get<probes::MeasurementTelemetry>()));
   auto connection = std::make_shared<vpn::VpnController>(
-      scope.provided<PreferencesStore>(), scope.provided<vpn::CorePlatform>(), vpn::VpnTimings{},
-      builtInServiceHosts(),
+      scope.provided<PreferencesStore>(), scope.provided<vpn::CorePlatform>(), vpn::VpnTimings{}, builtInServiceHosts(),
       &secrets,
-      vpn::VpnCollaborators{&scope.get<recovery::AutoReconnectController>(),
-                            &autoServer, &probeController,
-                            &scope.get<probes::MeasurementTelemetry>()});
+      vpn::VpnCollaborators{&scope.get<recovery::AutoReconnectController>(), &autoServer, &probeController,
+                            &scope.get<probes::MeasurementTelemetry>(), &scope.provided<vpn::KillSwitchController>()});
   connection->setConnectivityCheckUrl(buildSetting(build_settings::kConnectivityCheckUrl));
   return connection;
 }
@@ -147,6 +147,8 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   auto& secrets = scope_.provide(
       std::make_shared<secrets::SecretContext>(secrets::SecretContext{store, secrets::storageHealth()}));
   scope_.provide<vpn::CorePlatform>(std::make_shared<vpn::PluginCorePlatform>(host));
+  auto& killSwitchPlatform = scope_.provide<vpn::KillSwitchPlatform>(std::make_shared<vpn::PluginKillSwitch>(host));
+  scope_.provide(std::make_shared<vpn::KillSwitchController>(preferences, killSwitchPlatform));
   vpn_ = &scope_.provide(connectionOfTheBuild(scope_, secrets));
   auto& account = scope_.provide(std::make_shared<AccountWiring>(setup.account, preferences, secrets, *vpn_));
   account.startWhenReady(*gate_);

@@ -9,6 +9,7 @@
 #include "app/core/probes/tunnel_measure.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/recovery/auto_server_controller.h"
+#include "app/core/vpn/kill_switch_controller.h"
 #include "app/core/vpn/preconnect_choice.h"
 #include "app/core/vpn/start_plan.h"
 #include "app/core/vpn/vpn_errors.h"
@@ -25,14 +26,14 @@ constexpr char kTunnelUnavailableCode[] = "TUNNEL_UNAVAILABLE";
 }  // namespace
 
 VpnController::VpnController(PreferencesStore& preferences, CorePlatform& platform, VpnTimings timings,
-                             ServiceHosts hosts, secrets::SecretContext* secrets,
-                             VpnCollaborators collaborators)
+                             ServiceHosts hosts, secrets::SecretContext* secrets, VpnCollaborators collaborators)
     : preferences_(preferences),
       platform_(platform),
       timings_(timings),
       autoReconnect_(collaborators.autoReconnect),
       autoServer_(collaborators.autoServer),
       probes_(collaborators.probes),
+      killSwitch_(collaborators.killSwitch),
       catalogue_(preferences, std::move(hosts), secrets),
       measurements_(preferences, catalogue_, collaborators.telemetry),
       watch_(measurements_,
@@ -103,6 +104,12 @@ QCoro::Task<> VpnController::bootstrap() {
   }
   co_await restore();
   bootstrapped_->finish();
+  // Before anything connects: with the kill switch on nothing leaves the
+  // computer until a tunnel is verified; with it off a block an earlier run
+  // left goes. The screens do not wait for it.
+  if (killSwitch_ != nullptr) {
+    co_await killSwitch_->reconcile(effectiveMode() == ConnectionMode::tunnel, mode_.elevated.value_or(false));
+  }
   sweepIfDue();
   if (preferences_.getBool(kAutoconnectKey).value_or(false) && snapshot_.state == VpnState::off) {
     if (!selected()) {
@@ -211,6 +218,7 @@ QCoro::Task<> VpnController::connectInternal(bool fromRecovery) {
   bool retryInProxyMode = false;
   co_await connectOnce(fromRecovery, retryInProxyMode);
   if (!retryInProxyMode) co_return;
+  co_await followModeWithKillSwitch();
   // The same server again, without a second automatic choice.
   userPickedServer_ = true;
   co_await connectOnce(fromRecovery, retryInProxyMode);
@@ -341,6 +349,7 @@ void VpnController::onStatus(const StatusUpdate& update) {
   connectedServer_.reset();
   connectingServer_.reset();
   watch_.resetSilence();
+  if (killSwitch_ != nullptr) killSwitch_->tunnelDropped();
   if (watch_.watching()) {
     watch_.finish(!stopRequested_);
     if (!stopRequested_) recovery_.start();
@@ -426,6 +435,7 @@ void VpnController::promoteConnected() {
   recovery_.sessionVerified();
   if (connectingServer_) connectedServer_ = connectingServer_;
   connectingServer_.reset();
+  if (killSwitch_ != nullptr) killSwitch_->tunnelVerified();
   if (!watch_.watching()) {
     watch_.resetSilence();
     watch_.start(connectedServer_ ? measurements_.describeLink(QString::fromStdString(connectedServer_->url))
@@ -458,6 +468,8 @@ QCoro::Task<> VpnController::disconnectNative() {
   connectWatchdog_.stop();
   tunnelWatchdog_.cancel();
   stopRequested_ = true;
+  // Armed before the core goes, so the stop opens no gap.
+  if (killSwitch_ != nullptr) co_await killSwitch_->stopping();
   try {
     if (std::shared_ptr<PendingCall> start = pendingStart_) {
       if (!co_await PendingCall::waitFor(start, timings_.pendingStartWait)) {
@@ -548,6 +560,7 @@ QCoro::Task<> VpnController::setConnectionMode(ConnectionMode mode) {
   mode_.chosen = mode;
   preferences_.setString(kModeKey, connectionModeName(mode));
   emit changed();
+  co_await followModeWithKillSwitch();
   if (snapshot_.state == VpnState::on) {
     co_await disconnect();
     co_await connect();
@@ -574,6 +587,11 @@ QCoro::Task<std::optional<QString>> VpnController::coreVersion() { return platfo
 
 QCoro::Task<> VpnController::sweepIfDue() {
   return measurements_.sweepIfDue([this] { return snapshot_.state == VpnState::off; });
+}
+
+QCoro::Task<> VpnController::followModeWithKillSwitch() {
+  if (killSwitch_ == nullptr) co_return;
+  co_await killSwitch_->tunnelChanged(effectiveMode() == ConnectionMode::tunnel, snapshot_.state != VpnState::off);
 }
 
 int VpnController::effectiveSocksPort() const {

@@ -69,13 +69,17 @@ struct VpnTimings {
   recovery::AttemptPolicy attempts{};
 };
 
+class KillSwitchController;
+
 // The controllers the connection works with; any left out counts as off
-// (automatic reconnection and choice) or as dropping everything (telemetry).
+// (automatic reconnection and choice, the kill switch) or as dropping
+// everything (telemetry).
 struct VpnCollaborators {
   recovery::AutoReconnectController* autoReconnect = nullptr;
   recovery::AutoServerController* autoServer = nullptr;
   probes::ProbeController* probes = nullptr;
   probes::MeasurementTelemetry* telemetry = nullptr;
+  KillSwitchController* killSwitch = nullptr;
 };
 
 class VpnController : public QObject, public probes::ProbeSubject, private RecoveryHost {
@@ -188,6 +192,8 @@ class VpnController : public QObject, public probes::ProbeSubject, private Recov
   // A user's connect or disconnect ends every recovery and refills its budget.
   void endRecoveryForUser();
   int effectiveSocksPort() const;
+  // Tells the kill switch the mode in effect after it may have changed.
+  QCoro::Task<> followModeWithKillSwitch();
 
   // What recovery reads and drives.
   int connectGeneration() const override { return connectGeneration_; }
@@ -234,6 +240,7 @@ class VpnController : public QObject, public probes::ProbeSubject, private Recov
   recovery::AutoReconnectController* autoReconnect_;
   recovery::AutoServerController* autoServer_;
   probes::ProbeController* probes_;
+  KillSwitchController* killSwitch_;
 
   ServerCatalogue catalogue_;
   MeasurementService measurements_;

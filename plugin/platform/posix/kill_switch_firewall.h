@@ -22,7 +22,8 @@ namespace orvantis::platform {
 inline constexpr char kKillSwitchTableName[] = "orvantis_killswitch";
 
 // The servers the core may reach while armed: canonical IPv4 addresses
-// separated by commas; none for anything else (an empty list included).
+// separated by commas, or none at all for an empty text; nothing (a refusal)
+// for anything else.
 std::optional<std::vector<Ipv4Network>> ParseKillSwitchNodes(const std::string& nodes);
 
 // The nftables script (exposed for tests and diagnostics).

@@ -7,6 +7,8 @@ namespace orvantis::platform {
 
 std::optional<std::vector<Ipv4Network>> ParseKillSwitchNodes(const std::string& nodes) {
   std::vector<Ipv4Network> servers;
+  // The application names none: the core's own packets pass by their mark.
+  if (nodes.empty()) return servers;
   std::size_t start = 0;
   while (start <= nodes.size()) {
     const std::size_t comma = nodes.find(',', start);
@@ -22,12 +24,12 @@ std::optional<std::vector<Ipv4Network>> ParseKillSwitchNodes(const std::string& 
 
 std::string KillSwitchRuleset(const std::vector<Ipv4Network>& servers) {
   const std::string table = kKillSwitchTableName;
+  const std::string elements = servers.empty() ? "" : " elements = { " + IntervalSetElements(servers) + " };";
   // The table is deleted first so that arming twice replaces, never doubles.
   return "table inet " + table + " {}\n" + "delete table inet " + table + "\n" + "table inet " + table + " {\n" +
-         "  set servers { type ipv4_addr; flags interval; elements = { " + IntervalSetElements(servers) + " } }\n" +
-         "  counter dropped {}\n" + "  chain block_out {\n" +
-         "    type filter hook output priority filter - 10; policy drop;\n" + "    oifname \"lo\" accept\n" +
-         "    meta mark " + HexMark(kCoreMark) + " accept\n" +
+         "  set servers { type ipv4_addr; flags interval;" + elements + " }\n" + "  counter dropped {}\n" +
+         "  chain block_out {\n" + "    type filter hook output priority filter - 10; policy drop;\n" +
+         "    oifname \"lo\" accept\n" + "    meta mark " + HexMark(kCoreMark) + " accept\n" +
          // The full tunnel's steered flows: rerouted to loopback, but this
          // hook still sees the interface they were first routed to.
          "    meta mark " + HexMark(kSteerMark) + " accept\n" + "    meta nfproto ipv4 ip daddr @servers accept\n" +
@@ -38,7 +40,7 @@ std::string KillSwitchRuleset(const std::vector<Ipv4Network>& servers) {
 
 bool ApplyKillSwitchFirewall(const std::vector<Ipv4Network>& servers, const std::filesystem::path& workFolder) {
   const std::optional<std::filesystem::path> nft = NftTool();
-  return nft && !servers.empty() && Succeeded(ApplyNftScript(*nft, workFolder, KillSwitchRuleset(servers)));
+  return nft && Succeeded(ApplyNftScript(*nft, workFolder, KillSwitchRuleset(servers)));
 }
 
 bool RemoveKillSwitchFirewall() {

@@ -15,6 +15,12 @@ ino_t NamespaceOf(const char* process) {
   return stat((std::string("/proc/") + process + "/ns/net").c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
+bool TableExists(const char* table) {
+  return platform::RunWithDeadline({.program = "/usr/sbin/nft", .arguments = {"list", "table", "inet", table}},
+                                   std::chrono::seconds(10))
+             .exitCode == 0;
+}
+
 }  // namespace
 
 std::string ToolOutput(const char* program, std::vector<std::string> arguments) {
@@ -30,12 +36,9 @@ std::string NetworkState() {
          ToolOutput("/usr/sbin/nft", {"list", "ruleset"});
 }
 
-bool SteeringTableExists() {
-  return platform::RunWithDeadline(
-             {.program = "/usr/sbin/nft", .arguments = {"list", "table", "inet", "orvantis_tunnel"}},
-             std::chrono::seconds(10))
-             .exitCode == 0;
-}
+bool SteeringTableExists() { return TableExists("orvantis_tunnel"); }
+
+bool KillSwitchTableExists() { return TableExists("orvantis_killswitch"); }
 
 bool InMachinesOwnNamespace() { return NamespaceOf("self") == NamespaceOf("1"); }
 

@@ -15,8 +15,9 @@ std::string ToolOutput(const char* program, std::vector<std::string> arguments);
 // nftables ruleset. What undoing a tunnel must give back, byte for byte.
 std::string NetworkState();
 
-// Whether the full tunnel's nftables table is in place.
+// Whether the full tunnel's, and the kill switch's, nftables table is in place.
 bool SteeringTableExists();
+bool KillSwitchTableExists();
 
 // True when this process shares the network namespace of the machine's init.
 bool InMachinesOwnNamespace();

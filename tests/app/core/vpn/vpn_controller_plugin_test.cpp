@@ -15,6 +15,8 @@
 
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/plugin_clients/plugin_core_platform.h"
+#include "app/core/plugin_clients/plugin_kill_switch.h"
+#include "app/core/vpn/kill_switch_controller.h"
 #include "app/core/vpn/vpn_controller.h"
 #include "app/core/vpn_config/local_ports.h"
 #include "host/plugin_host.h"
@@ -51,8 +53,9 @@ class VpnControllerWithThePlugin : public ::testing::Test {
   }
 
   // The controller, started, its check address the loopback site's.
-  VpnController& start() {
-    vpn = std::make_unique<VpnController>(preferences, platform);
+  VpnController& start(KillSwitchController* killSwitch = nullptr) {
+    vpn = std::make_unique<VpnController>(preferences, platform, VpnTimings{}, ServiceHosts{}, nullptr,
+                                          VpnCollaborators{.killSwitch = killSwitch});
     QCoro::waitFor(vpn->ready());
     vpn->setConnectivityCheckUrl(QStringLiteral("http://127.0.0.1:%1/").arg(web.port()));
     vpn->setSubscription(Subscription(server.port()));
@@ -65,6 +68,7 @@ class VpnControllerWithThePlugin : public ::testing::Test {
   host::PluginHost host;
   PreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
   PluginCorePlatform platform{host};
+  PluginKillSwitch firewall{host};
   std::unique_ptr<VpnController> vpn;
 };
 
@@ -115,6 +119,34 @@ TEST_F(VpnControllerWithThePlugin, TunnelModeWithRightsConnectsThroughTheFullTun
 
   QCoro::waitFor(vpn.disconnect());
   EXPECT_EQ(vpn.snapshot(), VpnSnapshot::idle());
+  EXPECT_EQ(orvantis::testing::NetworkState(), before);
+}
+
+// The kill switch on the real firewall of the namespace: in place from the
+// start and between tunnels, gone while a verified tunnel carries the
+// traffic, and turning it off gives the network back as it was.
+TEST_F(VpnControllerWithThePlugin, TheKillSwitchBlocksEveryGapBetweenTunnelsUntilItIsTurnedOff) {
+  if (geteuid() != 0) GTEST_SKIP() << "the kill switch needs administrator rights";
+  ASSERT_FALSE(orvantis::testing::InMachinesOwnNamespace()) << orvantis::testing::kOwnNamespaceRefusal;
+  const std::string before = orvantis::testing::NetworkState();
+  preferences.setBool(KillSwitchController::kPreferenceKey, true);
+  KillSwitchController killSwitch(preferences, firewall);
+  VpnController& vpn = start(&killSwitch);
+  EXPECT_TRUE(spinUntil([] { return orvantis::testing::KillSwitchTableExists(); }, 20s))
+      << "armed before anything connects";
+
+  QCoro::waitFor(vpn.connect());
+  ASSERT_TRUE(spinUntil([&] { return vpn.snapshot().state == VpnState::on; }, 20s))
+      << vpn.snapshot().errorDetail.value_or(QString()).toStdString();
+  EXPECT_TRUE(spinUntil([] { return !orvantis::testing::KillSwitchTableExists(); }, 20s))
+      << "a verified tunnel carries everything; no block is needed";
+
+  QCoro::waitFor(vpn.disconnect());
+  EXPECT_TRUE(spinUntil([] { return orvantis::testing::KillSwitchTableExists(); }, 20s)) << "armed at the stop";
+
+  EXPECT_TRUE(QCoro::waitFor(killSwitch.toggle(false)));
+  EXPECT_FALSE(orvantis::testing::KillSwitchTableExists());
+  EXPECT_FALSE(QCoro::waitFor(firewall.blockInstalled())) << "the persistent flag is cleared too";
   EXPECT_EQ(orvantis::testing::NetworkState(), before);
 }
 
