@@ -166,9 +166,10 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   auto& messages = scope_.provide(std::make_shared<messages::MessagesController>(
       [&api = account.api()] { return api.notices(); }, preferences, setup.account.hosts));
   screens_ = std::make_unique<ShellScreens>(
-      *gate_, account.controller(), account.api(), *vpn_, scope_.provided<probes::ProbeController>(),
-      scope_.get<recovery::AutoServerController>(), scope_.get<recovery::AutoReconnectController>(), updates,
-      appearance, locale, serviceStatus, messages, preferences, setup.account.hosts);
+      *gate_, account.controller(), account.api(), *vpn_, scope_.provided<vpn::KillSwitchController>(),
+      scope_.provided<probes::ProbeController>(), scope_.get<recovery::AutoServerController>(),
+      scope_.get<recovery::AutoReconnectController>(), updates, appearance, locale, serviceStatus, messages,
+      preferences, setup.account.hosts);
   engine_ = std::make_unique<QQmlApplicationEngine>();
   // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
   engine_->addImportPath(QStringLiteral("qrc:/"));

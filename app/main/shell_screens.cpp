@@ -5,17 +5,17 @@
 namespace orvantis::shell {
 
 ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController,
-                           api::OrvantisApi& api, vpn::VpnController& vpn, probes::ProbeController& probes,
-                           recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
-                           updates::UpdateController& updates, appearance::AppearanceController& appearance,
-                           l10n::LocaleController& locale, service_status::StatusController& serviceStatus,
-                           messages::MessagesController& messages, PreferencesStore& preferences,
-                           const ServiceHosts& hosts)
+                           api::OrvantisApi& api, vpn::VpnController& vpn, const vpn::KillSwitchController& killSwitch,
+                           probes::ProbeController& probes, recovery::StoredSwitch& autoServer,
+                           recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
+                           appearance::AppearanceController& appearance, l10n::LocaleController& locale,
+                           service_status::StatusController& serviceStatus, messages::MessagesController& messages,
+                           PreferencesStore& preferences, const ServiceHosts& hosts)
     : gate(bootstrap),
       theme(appearance),
       texts(locale),
       navigation(accountController),
-      home(vpn, locale),
+      home(vpn, killSwitch, locale),
       account(accountController, api, vpn, hosts, locale),
       expiryBanner(account::BannerKind::expiry, account, preferences),
       trafficBanner(account::BannerKind::traffic, account, preferences),

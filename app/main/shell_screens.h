@@ -21,11 +21,11 @@ namespace orvantis::shell {
 
 struct ShellScreens {
   ShellScreens(BootstrapGate& bootstrap, account::AccountController& accountController, api::OrvantisApi& api,
-               vpn::VpnController& vpn, probes::ProbeController& probes, recovery::StoredSwitch& autoServer,
-               recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
-               appearance::AppearanceController& appearance, l10n::LocaleController& locale,
-               service_status::StatusController& serviceStatus, messages::MessagesController& messages,
-               PreferencesStore& preferences, const ServiceHosts& hosts);
+               vpn::VpnController& vpn, const vpn::KillSwitchController& killSwitch, probes::ProbeController& probes,
+               recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
+               updates::UpdateController& updates, appearance::AppearanceController& appearance,
+               l10n::LocaleController& locale, service_status::StatusController& serviceStatus,
+               messages::MessagesController& messages, PreferencesStore& preferences, const ServiceHosts& hosts);
 
   // For Main.qml.
   QVariantMap windowProperties();

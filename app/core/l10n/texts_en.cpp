@@ -202,6 +202,11 @@ const char* LEn::raw(Text key) const {
              "invited you.";
     case Text::iWasInvited:
       return "I was invited";
+    case Text::killSwitchLeftoverBody:
+      return "The kill switch of an earlier session still blocks the internet, and removing it needs administrator "
+             "rights.";
+    case Text::killSwitchLeftoverTitle:
+      return "The internet is still blocked";
     case Text::kilobytesUnit:
       return " KB";
     case Text::language:
@@ -320,6 +325,8 @@ const char* LEn::raw(Text key) const {
       return "Renew";
     case Text::renewOnSite:
       return "Renew on the site";
+    case Text::restartAsAdministrator:
+      return "Restart as administrator";
     case Text::restoringAccess:
       return "Restoring access";
     case Text::restoringConnection:

@@ -215,6 +215,10 @@ const char* LRu::raw(Text key) const {
              "пригласил.";
     case Text::iWasInvited:
       return "Меня пригласили";
+    case Text::killSwitchLeftoverBody:
+      return "Kill switch прошлого сеанса всё ещё блокирует интернет, а чтобы снять его, нужны права администратора.";
+    case Text::killSwitchLeftoverTitle:
+      return "Интернет всё ещё заблокирован";
     case Text::kilobytesUnit:
       return " КБ";
     case Text::language:
@@ -334,6 +338,8 @@ const char* LRu::raw(Text key) const {
       return "Продлить";
     case Text::renewOnSite:
       return "Продлить на сайте";
+    case Text::restartAsAdministrator:
+      return "Перезапустить от имени администратора";
     case Text::restoringAccess:
       return "Восстанавливаем доступ";
     case Text::restoringConnection:

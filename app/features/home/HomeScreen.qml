@@ -186,6 +186,10 @@ Item {
                     onClicked: screen.home.restartElevated()
                 }
             }
+            KillSwitchBanner {
+                Layout.fillWidth: true
+                home: screen.home
+            }
             MessageBanner {
                 Layout.fillWidth: true
                 message: screen.message

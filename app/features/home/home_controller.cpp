@@ -1,13 +1,16 @@
 #include "app/features/home/home_controller.h"
 
+#include "app/core/vpn/kill_switch_controller.h"
 #include "app/core/vpn/vpn_controller.h"
 
 namespace orvantis::home {
 
-HomeController::HomeController(vpn::VpnController& vpn, const l10n::LocaleController& locale, QObject* parent)
-    : QObject(parent), vpn_(vpn), locale_(locale) {
+HomeController::HomeController(vpn::VpnController& vpn, const vpn::KillSwitchController& killSwitch,
+                               const l10n::LocaleController& locale, QObject* parent)
+    : QObject(parent), vpn_(vpn), killSwitch_(killSwitch), locale_(locale) {
   connect(&locale_, &l10n::LocaleController::changed, this, &HomeController::refresh);
   connect(&vpn_, &vpn::VpnController::changed, this, &HomeController::refresh);
+  connect(&killSwitch_, &vpn::KillSwitchController::changed, this, &HomeController::changed);
   refresh();
 }
 
@@ -44,6 +47,13 @@ void HomeController::switchMode() {
 }
 
 void HomeController::restartElevated() { vpn_.restartElevated(); }
+
+bool HomeController::leftoverBlock() const { return killSwitch_.leftoverNeedsRights() && !leftoverBlockDismissed_; }
+
+void HomeController::dismissLeftoverBlock() {
+  leftoverBlockDismissed_ = true;
+  emit changed();
+}
 
 void HomeController::press() {
   if (texts_.buttonConnects) {

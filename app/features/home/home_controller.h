@@ -10,8 +10,9 @@
 #include "app/features/home/home_texts.h"
 
 namespace orvantis::vpn {
+class KillSwitchController;
 class VpnController;
-}
+}  // namespace orvantis::vpn
 
 namespace orvantis::home {
 
@@ -35,9 +36,12 @@ class HomeController : public QObject {
   // The mode chip: the mode in effect, and whether tunnel mode waits for administrator rights.
   Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY changed)
   Q_PROPERTY(bool needsElevation READ needsElevation NOTIFY changed)
+  // A kill switch block an earlier run left stays without administrator rights.
+  Q_PROPERTY(bool leftoverBlock READ leftoverBlock NOTIFY changed)
 
  public:
-  HomeController(vpn::VpnController& vpn, const l10n::LocaleController& locale, QObject* parent = nullptr);
+  HomeController(vpn::VpnController& vpn, const vpn::KillSwitchController& killSwitch,
+                 const l10n::LocaleController& locale, QObject* parent = nullptr);
 
   QString headline() const { return texts_.headline; }
   bool headlineIsError() const { return texts_.headlineIsError; }
@@ -55,12 +59,15 @@ class HomeController : public QObject {
   bool connectedAndFlowing() const;
   QString modeLabel() const;
   bool needsElevation() const;
+  bool leftoverBlock() const;
 
   Q_INVOKABLE void press();
   // To the other mode than the one chosen.
   Q_INVOKABLE void switchMode();
   // Starts the program again with administrator rights, for tunnel mode.
   Q_INVOKABLE void restartElevated();
+  // Hides the leftover block's banner for this run.
+  Q_INVOKABLE void dismissLeftoverBlock();
 
  signals:
   void changed();
@@ -69,7 +76,9 @@ class HomeController : public QObject {
   void refresh();
 
   vpn::VpnController& vpn_;
+  const vpn::KillSwitchController& killSwitch_;
   const l10n::LocaleController& locale_;
+  bool leftoverBlockDismissed_ = false;
   HomeTexts texts_;
 };
 

@@ -29,6 +29,7 @@ CommandResult ApplyNftScript(const std::filesystem::path& nft, const std::filesy
                              const std::string& ruleset);
 
 // Deletes the inet table `name` when it is there; true when it is gone.
+// False when the tables cannot be listed (no rights): it may still be there.
 bool DeleteNftTable(const std::filesystem::path& nft, const std::string& name, CommandResult* failure = nullptr);
 bool NftTableExists(const std::filesystem::path& nft, const std::string& name);
 

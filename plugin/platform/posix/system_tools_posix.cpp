@@ -59,7 +59,18 @@ bool NftTableExists(const std::filesystem::path& nft, const std::string& name) {
 }
 
 bool DeleteNftTable(const std::filesystem::path& nft, const std::string& name, CommandResult* failure) {
-  if (!NftTableExists(nft, name)) return true;
+  // A listing that fails says nothing about the table (without rights it is
+  // refused): only a listing that lacks it means there is nothing to delete.
+  CommandResult listed = RunTool(nft, {"list", "tables", "inet"});
+  if (!Succeeded(listed)) {
+    if (failure != nullptr) *failure = std::move(listed);
+    return false;
+  }
+  const std::string line = "table inet " + name;
+  std::istringstream tables(listed.output);
+  bool present = false;
+  for (std::string table; std::getline(tables, table);) present = present || table == line;
+  if (!present) return true;
   CommandResult deleted = RunTool(nft, {"delete", "table", "inet", name});
   if (Succeeded(deleted)) return true;
   if (failure != nullptr) *failure = std::move(deleted);
