@@ -247,6 +247,8 @@ TEST_F(KillSwitchTest, AnUnexpectedExitCodeIsAFailure) {
     Fail("set allprofiles", code);
     NetshKillSwitch killSwitch(SwitchSetup());
     EXPECT_FALSE(killSwitch.Arm(kApplication, "")) << code;
+    EXPECT_EQ(Recorded().back(), kDeletes.back()) << code << ": not undone";
+    EXPECT_EQ(Stored(L"KillSwitchArmed"), kCleared) << code;
     Mend();
   }
 }
