@@ -4,16 +4,13 @@
 #include "plugin/engine/v2ray_manager.h"
 #include "plugin/frame/plugin_export.h"
 #include "plugin/frame/tessel_vless_plugin.h"
-#include "plugin/frame/unavailable_kill_switch.h"
 #include "plugin/system/firewall_kill_switch.h"
 #include "plugin/system/native_system_integration.h"
 
 extern "C" ORVANTIS_PLUGIN_EXPORT void TesselVlessPluginRegisterWithRegistrar(
     OrvantisRegistrar* registrar) {
   orvantis::ConfigureNativeLogForUser();
-  std::shared_ptr<orvantis::KillSwitch> killSwitch = orvantis::MakeFirewallKillSwitch();
-  if (!killSwitch) killSwitch = orvantis::MakeUnavailableKillSwitch();
   orvantis::RegisterTesselVlessPlugin(
-      registrar, orvantis::PluginServices{orvantis::engine::V2rayManager::GetInstance(), std::move(killSwitch),
-                                          orvantis::MakeNativeSystemIntegration()});
+      registrar, orvantis::PluginServices{orvantis::engine::V2rayManager::GetInstance(),
+                                          orvantis::MakeFirewallKillSwitch(), orvantis::MakeNativeSystemIntegration()});
 }

@@ -59,6 +59,28 @@ void ReportVpnFailure(VpnFailureStage stage) {
   }
 }
 
+std::optional<PhaseEvent> KillSwitchRefusalWords(KillSwitchRefusal reason) {
+  switch (reason) {
+    case KillSwitchRefusal::NotElevated:
+      return PhaseEvent{"start", "not_elevated"};
+    case KillSwitchRefusal::InvalidArguments:
+      return PhaseEvent{"start", "invalid_arguments"};
+    case KillSwitchRefusal::FirewallUnknown:
+      return PhaseEvent{"start", "firewall_unknown"};
+    case KillSwitchRefusal::FirewallOff:
+      return PhaseEvent{"start", "firewall_off"};
+    case KillSwitchRefusal::GroupPolicy:
+      return PhaseEvent{"start", "group_policy"};
+  }
+  return std::nullopt;
+}
+
+void ReportKillSwitchRefusal(KillSwitchRefusal reason) {
+  if (const auto words = KillSwitchRefusalWords(reason)) {
+    Emit("VpnService", words->phase, words->event);
+  }
+}
+
 SafeStream::SafeStream(std::string_view source, std::string_view operationName)
     : source(SourceWord(source)), phase(Phase(operationName)), event("raw_suppressed") {}
 

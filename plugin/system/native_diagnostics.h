@@ -45,6 +45,22 @@ std::optional<PhaseEvent> VpnFailureWords(VpnFailureStage stage);
 // Emits the stage's record from VpnService; unknown stages report nothing.
 void ReportVpnFailure(VpnFailureStage stage);
 
+// Why a kill switch would not arm, each its own word in the log: a
+// firewall that is off or overridden by group policy would block nothing.
+enum class KillSwitchRefusal : int {
+  NotElevated = 0,
+  InvalidArguments = 1,  // an application path or server list that must not reach the firewall
+  FirewallUnknown = 2,   // the system would not tell the firewall's state
+  FirewallOff = 3,       // off in some profile
+  GroupPolicy = 4,       // group policy overrides the local firewall policy
+};
+
+// The record words for a reason, or nothing for a value outside the enum.
+std::optional<PhaseEvent> KillSwitchRefusalWords(KillSwitchRefusal reason);
+
+// Emits the reason's record from VpnService; unknown reasons report nothing.
+void ReportKillSwitchRefusal(KillSwitchRefusal reason);
+
 // A tracer that reads like an output stream but keeps only its phase and a
 // failure category: string literals are classified, every other value
 // (std::string, const char*, numbers, paths) is thrown away unread, because

@@ -10,9 +10,10 @@ namespace {
 constexpr std::array<std::string_view, 4> kSources{"VpnService", "ProxyService", "V2rayManager", "TesselVless"};
 constexpr std::array<std::string_view, 10> kPhases{"start",   "stop",      "config",  "status", "process",
                                                     "storage", "operation", "address", "metric", "route"};
-constexpr std::array<std::string_view, 11> kEvents{
-    "started",         "stopped",       "failure", "config_failure", "process_failure", "route_failure",
-    "storage_failure", "stats_failure", "warning", "event",          "raw_suppressed"};
+constexpr std::array<std::string_view, 16> kEvents{
+    "started",           "stopped",          "failure",      "config_failure", "process_failure", "route_failure",
+    "storage_failure",   "stats_failure",    "warning",      "event",          "raw_suppressed",  "not_elevated",
+    "invalid_arguments", "firewall_unknown", "firewall_off", "group_policy"};
 
 template <std::size_t N>
 std::string_view Checked(const std::array<std::string_view, N>& words, std::string_view word,

@@ -1,23 +1,21 @@
 #include "plugin/platform/posix/kill_switch_firewall.h"
 
+#include "plugin/platform/node_addresses.h"
 #include "plugin/platform/posix/system_tools.h"
 #include "plugin/platform/posix/tunnel_steering.h"
 
 namespace orvantis::platform {
 
 std::optional<std::vector<Ipv4Network>> ParseKillSwitchNodes(const std::string& nodes) {
+  const std::optional<std::vector<std::string>> addresses = ParseNodeAddresses(nodes);
+  if (!addresses) return std::nullopt;
+  // None named is allowed: the core's own packets pass by their mark.
   std::vector<Ipv4Network> servers;
-  // The application names none: the core's own packets pass by their mark.
-  if (nodes.empty()) return servers;
-  std::size_t start = 0;
-  while (start <= nodes.size()) {
-    const std::size_t comma = nodes.find(',', start);
-    const std::string node = nodes.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    std::optional<Ipv4Network> server = ParseIpv4Network(node + "/32");
+  for (const std::string& address : *addresses) {
+    // The block's set holds IPv4 only, and IPv6 leaves not at all.
+    std::optional<Ipv4Network> server = ParseIpv4Network(address + "/32");
     if (!server) return std::nullopt;
     servers.push_back(*server);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
   }
   return servers;
 }

@@ -114,5 +114,19 @@ TEST(ReportVpnFailureTest, WritesFromVpnServiceAndNothingForUnknownStages) {
             Records{"source=VpnService phase=address event=route_failure"});
 }
 
+// Each reason reaches the log as its own word, not a replacement.
+TEST(ReportKillSwitchRefusalTest, WritesEachReasonsOwnWordAndNothingForUnknownOnes) {
+  EXPECT_EQ(
+      RecordsAddedBy([] {
+        ReportKillSwitchRefusal(static_cast<KillSwitchRefusal>(5));
+        ReportKillSwitchRefusal(static_cast<KillSwitchRefusal>(-1));
+        for (int reason = 0; reason < 5; ++reason) ReportKillSwitchRefusal(static_cast<KillSwitchRefusal>(reason));
+      }),
+      (Records{
+          "source=VpnService phase=start event=not_elevated", "source=VpnService phase=start event=invalid_arguments",
+          "source=VpnService phase=start event=firewall_unknown", "source=VpnService phase=start event=firewall_off",
+          "source=VpnService phase=start event=group_policy"}));
+}
+
 }  // namespace
 }  // namespace native_diagnostics

@@ -4,7 +4,11 @@
 // "<its own path>.alive" open with no sharing until it is ended, so a test
 // can tell whether it still runs. Otherwise it appends its command line and
 // a line feed to that file, for each run, and exits with the number in
-// "<its own path>.exit" (0 without that file).
+// "<its own path>.exit" (0 without that file). So that one command of a
+// sequence can misbehave: with "<its own path>.when" only a run whose command
+// line holds that file's text takes the exit number (the others exit 0), and
+// a run whose command line holds the text of "<its own path>.hang" holds
+// ".alive" like the staying build and waits until it is ended.
 
 #include <windows.h>
 
@@ -36,14 +40,30 @@ bool AppendLine(const std::wstring& path, const std::string& text) {
   return ok && written == line.size();
 }
 
-int ExitCode(const std::wstring& path) {
+// The file's text; none when it is missing.
+bool ReadText(const std::wstring& path, std::string& text) {
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  char text[16] = {};
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char buffer[4096];
   DWORD read = 0;
-  ReadFile(file, text, sizeof text - 1, &read, nullptr);
+  text.clear();
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
   CloseHandle(file);
-  return std::atoi(text);
+  return true;
+}
+
+// Whether the file exists and the command line holds its text.
+bool Names(const std::wstring& path, const std::string& commandLine) {
+  std::string text;
+  return ReadText(path, text) && commandLine.find(text) != std::string::npos;
+}
+
+int ExitCode(const std::wstring& self, const std::string& commandLine) {
+  std::string text;
+  if (!ReadText(self + L".exit", text)) return 0;
+  std::string when;
+  if (ReadText(self + L".when", when) && commandLine.find(when) == std::string::npos) return 0;
+  return std::atoi(text.c_str());
 }
 #endif
 
@@ -71,7 +91,13 @@ int main() {
   if (!WriteWhole(self + L".args", text)) return 4;
   for (;;) Sleep(INFINITE);
 #else
+  const bool hangs = Names(self + L".hang", text);
+  const HANDLE alive = hangs ? CreateFileW((self + L".alive").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr)
+                             : INVALID_HANDLE_VALUE;
+  if (hangs && alive == INVALID_HANDLE_VALUE) return 3;
   if (!AppendLine(self + L".args", text)) return 4;
-  return ExitCode(self + L".exit");
+  if (hangs) Sleep(INFINITE);
+  return ExitCode(self, text);
 #endif
 }
