@@ -145,6 +145,7 @@ QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMo
   const int generation = ++connectGeneration_;
   lastConnectGeneration_ = generation;
   stopRequested_ = false;
+  throughTun2Socks_ = false;
   const bool picked = std::exchange(userPickedServer_, false);
   if (!picked && autoServerOn() && probes_ != nullptr) {
     publish(VpnSnapshot::connectingWith(true));
@@ -264,6 +265,10 @@ QCoro::Task<> VpnController::startNative(const links::ShareLinkEntry& server, St
     connectingServer_ = server;
     StartRequest fallback = *std::exchange(fallbackStart_, std::nullopt);
     co_await startNative(server, std::move(fallback), generation);
+    if (generation == connectGeneration_) {
+      throughTun2Socks_ = true;
+      emit changed();
+    }
     co_return;
   }
   if (generation != connectGeneration_) co_return;

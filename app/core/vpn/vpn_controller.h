@@ -140,6 +140,9 @@ class VpnController : public QObject, public probes::ProbeSubject, private Recov
   // Tunnel mode is chosen and allowed, but this build has no tunnel.
   bool tunnelFallsBackToProxy() const { return mode_.fallsBackToProxy(); }
   bool needsElevation() const { return mode_.needsElevation(); }
+  // This tunnel session runs through the external tun2socks because the
+  // core's own adapter failed: programs cannot be sent past the tunnel in it.
+  bool runsThroughTun2Socks() const { return throughTun2Socks_; }
   bool canCancelConnection() const { return !snapshot_.stopPending; }
   int selectionGeneration() const override { return selectionGeneration_; }
 
@@ -234,6 +237,7 @@ class VpnController : public QObject, public probes::ProbeSubject, private Recov
   int portShift_ = 0;
   // Tunnel mode: the start to try when the core's own adapter fails.
   std::optional<StartRequest> fallbackStart_;
+  bool throughTun2Socks_ = false;
   bool stopRequested_ = false;
   std::shared_ptr<PendingCall> bootstrapped_;
 

@@ -119,6 +119,28 @@ TEST_F(VpnControllerTest, APluginWithoutATunnelConnectsInProxyModeAndSaysSo) {
   EXPECT_FALSE(Now().proxyFallback) << "nothing to say while off";
 }
 
+TEST_F(VpnControllerTest, AFailedBuiltInAdapterFallsBackToTun2SocksAndTheSessionSaysSoUntilTheNextConnect) {
+  platform.elevated = true;
+  platform.holdStarts();
+  VpnController& vpn = Make();
+  vpn.connect();
+  ASSERT_TRUE(spinUntil([&] { return platform.startCalls == 1; }));
+  platform.answerStart("NATIVE_TUN_START_FAILED");
+  ASSERT_TRUE(spinUntil([&] { return platform.startCalls == 2; }));
+  EXPECT_FALSE(platform.starts[1].proxyOnly) << "still the full tunnel";
+  EXPECT_NE(platform.starts[1].config, platform.starts[0].config) << "the configuration for tun2socks";
+  EXPECT_FALSE(vpn.runsThroughTun2Socks()) << "not before it started";
+  platform.answerStart();
+  ASSERT_TRUE(spinUntil([&] { return vpn.runsThroughTun2Socks(); }));
+
+  QCoro::waitFor(vpn.disconnect());
+  vpn.connect();
+  ASSERT_TRUE(spinUntil([&] { return platform.startCalls == 3; }));
+  EXPECT_FALSE(vpn.runsThroughTun2Socks()) << "every connect tries the built-in adapter again";
+  platform.answerStart();
+  QCoro::waitFor(vpn.disconnect());
+}
+
 TEST_F(VpnControllerTest, RefusedConnectsEndIdleWithTheirError) {
   struct Case {
     const char* name;
