@@ -41,7 +41,6 @@ constexpr char kStartOverTime[] = "Туннель не поднялся за 30 
 
 // Asked only of the route table: which way a packet would take.
 constexpr std::uint32_t kGatewayProbe = 0x08080808;  // 8.8.8.8
-constexpr std::uint32_t kCaptureProbe = 0x08080404;  // 8.8.4.4
 // Between two looks at the stop signal while pausing.
 constexpr std::chrono::milliseconds kStopCheck{20};
 
@@ -134,7 +133,7 @@ std::optional<CoreRunConfig> WindowsTunnelHandover::PrepareRun(const std::string
     }
     plan_ = std::move(*plan);
   } else {
-    plan_ = WindowsTunnelPlan{.bypassRows = BypassRows(physical_, setup_.bypass)};
+    plan_ = PlanBuiltInTunnel(physical_, setup_.bypass);
   }
   return CoreRunConfig{.text = std::move(proxy->text),
                        .servingPorts = {socksPort},
@@ -210,7 +209,7 @@ bool WindowsTunnelHandover::EngageTun2Socks(const std::atomic<bool>& active) {
   const std::uint32_t index = adapter->index;
   const Wait moved = WaitFor(
       [&] {
-        const std::optional<platform::BestRoute> route = network_.BestRouteTo(kCaptureProbe);
+        const std::optional<platform::BestRoute> route = network_.BestRouteTo(plan_.captureProbe);
         return route && route->interfaceIndex == index;
       },
       setup_.timings.route, active);
@@ -232,7 +231,7 @@ bool WindowsTunnelHandover::EngageBuiltIn(const std::atomic<bool>& active) {
   const std::uint32_t physical = physical_.interfaceIndex;
   const Wait moved = WaitFor(
       [&] {
-        const std::optional<platform::BestRoute> route = network_.BestRouteTo(kCaptureProbe);
+        const std::optional<platform::BestRoute> route = network_.BestRouteTo(plan_.captureProbe);
         return route && route->interfaceIndex != physical;
       },
       setup_.timings.route, active);

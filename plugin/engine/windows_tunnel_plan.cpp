@@ -28,6 +28,11 @@ bool Inside(std::uint32_t address, const platform::Ipv4Network& network) {
   return (address & Mask(network.prefix)) == network.address;
 }
 
+bool InsideAny(std::uint32_t address, const std::vector<platform::Ipv4Network>& networks) {
+  return std::any_of(networks.begin(), networks.end(),
+                     [address](const platform::Ipv4Network& network) { return Inside(address, network); });
+}
+
 platform::RouteRow PhysicalRow(const platform::BestRoute& physical, const platform::Ipv4Network& network) {
   return {.family = platform::RouteFamily::kIpv4,
           .destination = Bytes(network.address),
@@ -71,11 +76,20 @@ bool IsPrivateIpv4(std::uint32_t address) {
   return false;
 }
 
-std::vector<platform::RouteRow> BypassRows(const platform::BestRoute& physical,
-                                           const std::vector<platform::Ipv4Network>& bypass) {
-  std::vector<platform::RouteRow> rows;
-  for (const platform::Ipv4Network& network : bypass) AddRow(rows, PhysicalRow(physical, network));
-  return rows;
+WindowsTunnelPlan PlanBuiltInTunnel(const platform::BestRoute& physical,
+                                    const std::vector<platform::Ipv4Network>& bypass) {
+  WindowsTunnelPlan plan;
+  for (const platform::Ipv4Network& network : bypass) AddRow(plan.bypassRows, PhysicalRow(physical, network));
+  // Were every candidate bypassed the last is asked anyway, and the check
+  // reports the capture missing rather than passing unchecked.
+  plan.captureProbe = kPublicDns.back();
+  for (const std::uint32_t candidate : kPublicDns) {
+    if (!InsideAny(candidate, bypass)) {
+      plan.captureProbe = candidate;
+      break;
+    }
+  }
+  return plan;
 }
 
 std::optional<WindowsTunnelPlan> PlanWindowsTunnel(const platform::BestRoute& physical,
@@ -100,11 +114,10 @@ std::optional<WindowsTunnelPlan> PlanWindowsTunnel(const platform::BestRoute& ph
 
   for (const std::uint32_t dns : kPublicDns) {
     if (plan.tunnelDns.size() == 2) break;
-    const bool bypassed = std::any_of(past.begin(), past.end(),
-                                      [dns](const platform::Ipv4Network& network) { return Inside(dns, network); });
-    if (!bypassed) plan.tunnelDns.push_back(dns);
+    if (!InsideAny(dns, past)) plan.tunnelDns.push_back(dns);
   }
   if (plan.tunnelDns.size() < 2) return std::nullopt;
+  plan.captureProbe = plan.tunnelDns.front();
   return plan;
 }
 

@@ -27,6 +27,9 @@ struct WindowsTunnelPlan {
   std::vector<platform::RouteRow> bypassRows;
   std::vector<std::uint32_t> bypassedDns;  // the system's name servers that keep the physical way
   std::vector<std::uint32_t> tunnelDns;    // two, for the tunnel's adapter
+  // Asked of the route table to see the capture in place: a public address
+  // nothing above keeps on the physical way, so it must move to the tunnel.
+  std::uint32_t captureProbe = 0;
 };
 
 // 10/8, 172.16/12, 192.168/16 and 100.64/10: the addresses a name server on
@@ -43,10 +46,10 @@ std::optional<WindowsTunnelPlan> PlanWindowsTunnel(const platform::BestRoute& ph
                                                    const std::vector<std::uint32_t>& systemDns,
                                                    const std::vector<platform::Ipv4Network>& bypass);
 
-// The bypass subnets alone through the physical way, for the core's own
-// adapter, which steers the rest itself.
-std::vector<platform::RouteRow> BypassRows(const platform::BestRoute& physical,
-                                           const std::vector<platform::Ipv4Network>& bypass);
+// The plan for the core's own adapter, which steers the rest itself: the
+// bypass subnets alone through the physical way.
+WindowsTunnelPlan PlanBuiltInTunnel(const platform::BestRoute& physical,
+                                    const std::vector<platform::Ipv4Network>& bypass);
 
 // 0.0.0.0/1 and 128.0.0.0/1 through the tunnel's gateway, ::/1 and 8000::/1
 // on-link, all on `adapterIndex` with the tunnel's metric: their prefixes

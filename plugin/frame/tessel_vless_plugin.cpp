@@ -141,7 +141,10 @@ void TesselVlessPlugin::RunStart(const StartRequest& request, const SharedResult
 
   if (!request.proxyOnly && !services_.engine->TunnelAvailable()) {
     native_diagnostics::Emit("TesselVless", "start", "failure");
-    PostAnswer([result] { result->Error("TUNNEL_UNAVAILABLE", "Full tunnel is not available in this build"); });
+    // Without rights the tunnel is possible after a restart with them: say so.
+    const char* why = services_.system->IsElevated() ? "Full tunnel is not available in this build"
+                                                     : "Full tunnel needs administrator rights";
+    PostAnswer([result, why] { result->Error("TUNNEL_UNAVAILABLE", why); });
     return;
   }
   const TunnelBackend backend =

@@ -60,7 +60,7 @@ TEST_F(PluginHostTest, StartsThatCannotServeFailWithTheEnginesText) {
   } cases[] = {
       {true, "START_FAILED", "Ядро не запустилось"},  // a core without inbounds never serves
       {false, root ? "START_FAILED" : "TUNNEL_UNAVAILABLE",
-       root ? "The configuration has no inbounds" : "Full tunnel is not available in this build"},
+       root ? "The configuration has no inbounds" : "Full tunnel needs administrator rights"},
   };
   for (const auto& c : cases) {
     channel::Value args(

@@ -122,11 +122,23 @@ TEST(WindowsTunnelPlan, CaptureRowsOnTheAdapterForBothFamilies) {
   }
 }
 
-TEST(WindowsTunnelPlan, BypassRowsLeaveOutLocalRanges) {
+TEST(WindowsTunnelPlan, TheBuiltInAdaptersBypassRowsLeaveOutLocalRanges) {
   const std::vector<platform::Ipv4Network> bypass{
       {Ip(10, 0, 0, 0), 8}, {Ip(127, 0, 0, 0), 8}, {Ip(169, 254, 0, 0), 16}};
-  EXPECT_EQ(Texts(BypassRows(kEthernet, bypass)),
+  EXPECT_EQ(Texts(PlanBuiltInTunnel(kEthernet, bypass).bypassRows),
             (std::vector<std::string>{"4 10.0.0.0/8 via 192.0.2.1 if 4 metric 1"}));
+}
+
+// The capture is checked by asking the route table about an address that
+// must move to the tunnel: never one a bypass subnet or server keeps on the
+// physical way, which would fail a good start.
+TEST(WindowsTunnelPlan, TheCaptureIsCheckedWithAnAddressNothingKeepsOnThePhysicalWay) {
+  EXPECT_EQ(PlanBuiltInTunnel(kEthernet, {}).captureProbe, Ip(1, 1, 1, 1));
+  EXPECT_EQ(PlanBuiltInTunnel(kEthernet, {{Ip(1, 0, 0, 0), 8}, {Ip(8, 0, 0, 0), 8}}).captureProbe, Ip(9, 9, 9, 9));
+  const std::optional<WindowsTunnelPlan> plan =
+      PlanWindowsTunnel(kEthernet, {Ip(1, 1, 1, 1)}, {}, {{Ip(8, 8, 8, 0), 24}});
+  ASSERT_TRUE(plan.has_value());
+  EXPECT_EQ(plan->captureProbe, Ip(9, 9, 9, 9));
 }
 
 TEST(SocksInboundPort, FoundByTagThenByProtocol) {

@@ -249,7 +249,7 @@ TEST_F(WindowsTunnelTest, Tun2SocksStartRoutesAroundAndIntoTheAdapterAndReleaseT
   std::copy_if(network_.calls.begin(), network_.calls.end(), std::back_inserter(made),
                [](const std::string& call) { return call.rfind("best route", 0) != 0; });
   EXPECT_EQ(made, changes);
-  EXPECT_EQ(network_.calls.back(), "best route 8.8.4.4");
+  EXPECT_EQ(network_.calls.back(), "best route 1.1.1.1");
 
   handover.Release();
   ExpectNothingLeft();
@@ -269,7 +269,7 @@ TEST_F(WindowsTunnelTest, BuiltInStartClearsWhatAKilledCoreLeftAndWaitsForTheCor
 
   ASSERT_TRUE(handover.Engage(active_)) << handover.Problem();
   EXPECT_EQ(table_.rows, std::vector<std::string>{"4 198.51.100.0/24 via 192.0.2.1 if 4 metric 1"});
-  EXPECT_EQ(network_.calls.back(), "best route 8.8.4.4");
+  EXPECT_EQ(network_.calls.back(), "best route 1.1.1.1");
 
   handover.Release();
   ExpectNothingLeft();
