@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "app/core/build_settings/build_settings.h"
+#include "app/core/bypass/bypass_apps_controller.h"
+#include "app/core/bypass/bypass_hosts_controller.h"
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/diagnostics_store/initialize_diagnostics.h"
 #include "app/core/foundation/async_helpers.h"
@@ -149,6 +151,8 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   scope_.provide<vpn::CorePlatform>(std::make_shared<vpn::PluginCorePlatform>(host));
   auto& killSwitchPlatform = scope_.provide<vpn::KillSwitchPlatform>(std::make_shared<vpn::PluginKillSwitch>(host));
   scope_.provide(std::make_shared<vpn::KillSwitchController>(preferences, killSwitchPlatform));
+  scope_.provide(std::make_shared<bypass::BypassHostsController>(preferences));
+  scope_.provide(std::make_shared<bypass::BypassAppsController>(preferences));
   vpn_ = &scope_.provide(connectionOfTheBuild(scope_, secrets));
   auto& account = scope_.provide(std::make_shared<AccountWiring>(setup.account, preferences, secrets, *vpn_));
   account.startWhenReady(*gate_);

@@ -5,6 +5,7 @@
 // for the tun2socks fallback, should the core's own adapter fail).
 
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
@@ -30,13 +31,21 @@ enum class StartPlanFailure {
   noFreePorts,
 };
 
+// What the person keeps outside the tunnel, as this connect applies it.
+struct StartRouting {
+  QStringList directNetworks;  // resolved, canonical "a.b.c.d/p"
+  QStringList directApps;      // program paths
+  bool killSwitchOn = false;   // nothing may go past the tunnel then
+};
+
 struct StartPlanSettings {
   std::chrono::milliseconds nameLookup{5000};
+  StartRouting routing;
 };
 
 // The plan for `server` once the port shift and its address are known.
 StartPlan buildStartPlan(const links::ShareLinkEntry& server, ConnectionMode mode, int portShift,
-                         const std::optional<QString>& serverIpv4);
+                         const std::optional<QString>& serverIpv4, const StartRouting& routing = {});
 
 // Chooses the port shift and resolves the server's name (an address that is
 // not IPv4 text; none when the lookup fails or outlasts `nameLookup`).

@@ -1,5 +1,8 @@
 #include "app/core/vpn/vpn_controller.h"
 
+#include "app/core/bypass/bypass_apps_controller.h"
+#include "app/core/bypass/bypass_hosts_controller.h"
+#include "app/core/bypass/bypass_resolution.h"
 #include "app/core/diagnostics/diagnostics.h"
 #include "app/core/foundation/debug_log.h"
 #include "app/core/foundation/preference_keys.h"
@@ -34,6 +37,8 @@ VpnController::VpnController(PreferencesStore& preferences, CorePlatform& platfo
       autoServer_(collaborators.autoServer),
       probes_(collaborators.probes),
       killSwitch_(collaborators.killSwitch),
+      bypassHosts_(collaborators.bypassHosts),
+      bypassApps_(collaborators.bypassApps),
       catalogue_(preferences, std::move(hosts), secrets),
       measurements_(preferences, catalogue_, collaborators.telemetry),
       watch_(measurements_,
@@ -181,8 +186,19 @@ QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMo
       publish(VpnSnapshot::idle(VpnError::permissionDenied));
       co_return;
     }
-    QCoro::Task<std::variant<StartPlan, StartPlanFailure>> planning =
-        planStart(server, effectiveMode(), {.nameLookup = timings_.nameLookup});
+    const RoutingPolicy policy = routingPolicy();
+    QStringList directNetworks;
+    if (!policy.killSwitchOn && !policy.bypassHosts.isEmpty()) {
+      // Looked up while the network is still direct.
+      directNetworks = co_await bypass::resolveBypassNetworks(policy.bypassHosts, bypass::lookUpIpv4Addresses);
+      if (generation != connectGeneration_) co_return;
+    }
+    connectPolicy_ = policy;
+    QCoro::Task<std::variant<StartPlan, StartPlanFailure>> planning = planStart(
+        server, effectiveMode(),
+        {.nameLookup = timings_.nameLookup,
+         .routing = {
+             .directNetworks = directNetworks, .directApps = policy.bypassApps, .killSwitchOn = policy.killSwitchOn}});
     std::variant<StartPlan, StartPlanFailure> planned = co_await std::move(planning);
     if (generation != connectGeneration_) co_return;
     if (std::holds_alternative<StartPlanFailure>(planned)) {
@@ -451,6 +467,12 @@ void VpnController::promoteConnected() {
   next.errorDetail.reset();
   next.trafficStalled = watch_.stalled();
   publish(next);
+  if (routingPolicy() != connectPolicy_) {
+    debugLine(QStringLiteral("routing changed while connecting: reconnecting"));
+    work_.launch([this](DetachedWork::Gone gone) -> QCoro::Task<> {
+      if (!gone()) co_await reconnectForRoutingPolicyChange();
+    });
+  }
 }
 
 QCoro::Task<> VpnController::disconnect() {
@@ -592,6 +614,12 @@ QCoro::Task<std::optional<QString>> VpnController::coreVersion() { return platfo
 
 QCoro::Task<> VpnController::sweepIfDue() {
   return measurements_.sweepIfDue([this] { return snapshot_.state == VpnState::off; });
+}
+
+RoutingPolicy VpnController::routingPolicy() const {
+  return {.bypassHosts = bypassHosts_ != nullptr ? bypassHosts_->entries() : QStringList(),
+          .bypassApps = bypassApps_ != nullptr ? bypassApps_->paths() : QStringList(),
+          .killSwitchOn = killSwitch_ != nullptr && killSwitch_->inEffect()};
 }
 
 QCoro::Task<> VpnController::followModeWithKillSwitch() {

@@ -30,6 +30,7 @@
 #include "app/core/vpn/measurement_service.h"
 #include "app/core/vpn/pending_call.h"
 #include "app/core/vpn/recovery_run.h"
+#include "app/core/vpn/routing_policy.h"
 #include "app/core/vpn/server_catalogue.h"
 #include "app/core/vpn/session_watch.h"
 #include "app/core/vpn/tunnel_health.h"
@@ -49,6 +50,10 @@ namespace orvantis::recovery {
 class AutoReconnectController;
 class AutoServerController;
 }  // namespace orvantis::recovery
+namespace orvantis::bypass {
+class BypassAppsController;
+class BypassHostsController;
+}  // namespace orvantis::bypass
 
 namespace orvantis::vpn {
 
@@ -80,6 +85,8 @@ struct VpnCollaborators {
   probes::ProbeController* probes = nullptr;
   probes::MeasurementTelemetry* telemetry = nullptr;
   KillSwitchController* killSwitch = nullptr;
+  bypass::BypassHostsController* bypassHosts = nullptr;
+  bypass::BypassAppsController* bypassApps = nullptr;
 };
 
 class VpnController : public QObject, public probes::ProbeSubject, private RecoveryHost {
@@ -101,6 +108,8 @@ class VpnController : public QObject, public probes::ProbeSubject, private Recov
   QCoro::Task<> select(QString link) override;
   void selectAutomatically(const QString& link, int seenSelectionGeneration) override;
   QCoro::Task<> setConnectionMode(ConnectionMode mode);
+  // Restarts a connection that is up; one still being made is restarted once
+  // it is up, if what it started with changed meanwhile.
   QCoro::Task<> reconnectForRoutingPolicyChange();
   QCoro::Task<bool> restartElevated();
   QCoro::Task<std::optional<QString>> coreVersion();
@@ -197,6 +206,7 @@ class VpnController : public QObject, public probes::ProbeSubject, private Recov
   int effectiveSocksPort() const;
   // Tells the kill switch the mode in effect after it may have changed.
   QCoro::Task<> followModeWithKillSwitch();
+  RoutingPolicy routingPolicy() const;
 
   // What recovery reads and drives.
   int connectGeneration() const override { return connectGeneration_; }
@@ -245,6 +255,10 @@ class VpnController : public QObject, public probes::ProbeSubject, private Recov
   recovery::AutoServerController* autoServer_;
   probes::ProbeController* probes_;
   KillSwitchController* killSwitch_;
+  bypass::BypassHostsController* bypassHosts_;
+  bypass::BypassAppsController* bypassApps_;
+  // The inputs the latest connect started with.
+  RoutingPolicy connectPolicy_;
 
   ServerCatalogue catalogue_;
   MeasurementService measurements_;

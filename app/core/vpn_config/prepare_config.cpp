@@ -97,8 +97,8 @@ void routeThroughTunnel(ordered_json& config, const std::optional<std::string>& 
 
 }  // namespace
 
-std::string prepareCoreConfig(std::string_view text, int shift, bool tunnel,
-                                 const NativeTunOptions& nativeTun) {
+std::string prepareCoreConfig(std::string_view text, int shift, bool tunnel, const NativeTunOptions& nativeTun,
+                              const std::vector<std::string>& directNetworks) {
   ordered_json config = ordered_json::parse(text, nullptr, false);
   if (!config.is_object()) return std::string(text);
 
@@ -109,6 +109,7 @@ std::string prepareCoreConfig(std::string_view text, int shift, bool tunnel,
     routeThroughTunnel(config, serverAddress);
     applyNativeTun(config, nativeTun, serverAddress);
   }
+  routeNetworksDirect(config, directNetworks);
   return config.dump(2);
 }
 

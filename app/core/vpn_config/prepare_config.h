@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/core/vpn_config/native_tun.h"
 
@@ -13,7 +14,9 @@ namespace orvantis::vpn {
 
 // Text that is not a JSON object comes back unchanged. Keys that existed keep
 // their position, keys added are appended; indented by two spaces.
+// `directNetworks` go past the tunnel in either mode.
 std::string prepareCoreConfig(std::string_view text, int shift, bool tunnel = false,
-                                 const NativeTunOptions& nativeTun = NativeTunOptions{});
+                              const NativeTunOptions& nativeTun = NativeTunOptions{},
+                              const std::vector<std::string>& directNetworks = {});
 
 }  // namespace orvantis::vpn
