@@ -33,6 +33,7 @@
 #include "app/core/secrets/storage_migration.h"
 #include "app/core/service_status/status_controller.h"
 #include "app/core/startup/open_external.h"
+#include "app/core/telemetry/telemetry_service.h"
 #include "app/core/updates/update_attempt_folder.h"
 #include "app/core/updates/update_controller.h"
 #include "app/core/vpn/kill_switch_controller.h"
@@ -87,6 +88,17 @@ std::shared_ptr<vpn::VpnController> connectionOfTheBuild(ProviderScope& scope, s
                             &scope.get<probes::MeasurementTelemetry>(), &scope.provided<vpn::KillSwitchController>()});
   connection->setConnectivityCheckUrl(buildSetting(build_settings::kConnectivityCheckUrl));
   return connection;
+}
+
+// Measurements reach the service through the account's hosts, only with consent.
+void provideTelemetry(ProviderScope& scope, PreferencesStore& preferences, const api::ApiSettings& service) {
+  auto telemetry = std::make_shared<telemetry::TelemetryService>(
+      preferences, telemetry::TelemetrySetup{.primaryBase = service.primaryBase(),
+                                             .cdnBase = service.cdnBase(),
+                                             .tls = [ca = service.extraCaFile] { return network::tlsTrusting(ca); },
+                                             .appVersion = platform::packageInfo().version});
+  scope.provide<probes::MeasurementTelemetry>(telemetry);
+  scope.provide(std::move(telemetry));
 }
 
 // Body text in Manrope; the display face is EB Garamond under the name the
@@ -149,6 +161,7 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   auto& secrets = scope_.provide(
       std::make_shared<secrets::SecretContext>(secrets::SecretContext{store, secrets::storageHealth()}));
   scope_.provide<vpn::CorePlatform>(std::make_shared<vpn::PluginCorePlatform>(host));
+  provideTelemetry(scope_, preferences, setup.account.settings);
   auto& killSwitchPlatform = scope_.provide<vpn::KillSwitchPlatform>(std::make_shared<vpn::PluginKillSwitch>(host));
   scope_.provide(std::make_shared<vpn::KillSwitchController>(preferences, killSwitchPlatform));
   scope_.provide(std::make_shared<bypass::BypassHostsController>(preferences));

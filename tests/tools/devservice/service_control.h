@@ -28,10 +28,11 @@ class ServiceControl {
   int count(const std::string& entry) const;
   // Requests of `entry` the service answered with `status`.
   int count(const std::string& entry, int status) const;
-
- private:
+  // Every request the service saw, oldest first, as its journal keeps them
+  // ("host", "method", "route", "query", "body", ...).
   nlohmann::json requests() const;
 
+ private:
   const DevServiceProcess& service_;
 };
 
