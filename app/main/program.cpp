@@ -186,7 +186,7 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
       *gate_, account.controller(), account.api(), *vpn_, scope_.provided<vpn::KillSwitchController>(),
       scope_.provided<probes::ProbeController>(), scope_.get<recovery::AutoServerController>(),
       scope_.get<recovery::AutoReconnectController>(), updates, appearance, locale, serviceStatus, messages,
-      preferences, setup.account.hosts);
+      scope_.provided<telemetry::TelemetryService>().consent(), preferences, setup.account.hosts);
   engine_ = std::make_unique<QQmlApplicationEngine>();
   // Our QML modules sit at the root of the resources (Qt 6.4 does not look there by itself).
   engine_->addImportPath(QStringLiteral("qrc:/"));

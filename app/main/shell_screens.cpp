@@ -10,7 +10,8 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
                            recovery::StoredSwitch& autoReconnect, updates::UpdateController& updates,
                            appearance::AppearanceController& appearance, l10n::LocaleController& locale,
                            service_status::StatusController& serviceStatus, messages::MessagesController& messages,
-                           PreferencesStore& preferences, const ServiceHosts& hosts)
+                           telemetry::TelemetryConsent& telemetry, PreferencesStore& preferences,
+                           const ServiceHosts& hosts)
     : gate(bootstrap),
       theme(appearance),
       texts(locale),
@@ -21,7 +22,8 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
       trafficBanner(account::BannerKind::traffic, account, preferences),
       servers(vpn, probes, autoServer, autoReconnect, locale),
       update(updates, locale),
-      settings(appearance, locale),
+      telemetryCard(telemetry),
+      settings(appearance, locale, telemetryCard),
       status(serviceStatus, vpn, locale),
       message(messages, [](const QString& link) { return openExternal(link); }) {}
 

@@ -25,7 +25,8 @@ struct ShellScreens {
                recovery::StoredSwitch& autoServer, recovery::StoredSwitch& autoReconnect,
                updates::UpdateController& updates, appearance::AppearanceController& appearance,
                l10n::LocaleController& locale, service_status::StatusController& serviceStatus,
-               messages::MessagesController& messages, PreferencesStore& preferences, const ServiceHosts& hosts);
+               messages::MessagesController& messages, telemetry::TelemetryConsent& telemetry,
+               PreferencesStore& preferences, const ServiceHosts& hosts);
 
   // For Main.qml.
   QVariantMap windowProperties();
@@ -43,6 +44,7 @@ struct ShellScreens {
   account_screens::AccountBannerController trafficBanner;
   servers::ServersController servers;
   update_screens::UpdateBannerController update;
+  settings_screen::TelemetryCardView telemetryCard;
   settings_screen::SettingsController settings;
   home::ServiceStatusView status;
   // The service's notice on the home screen.

@@ -335,6 +335,8 @@ const char* LEn::raw(Text key) const {
       return "Retry disconnect";
     case Text::retryDisconnectAdvice:
       return "Retry disconnect to finish stopping the VPN.";
+    case Text::retrySaving:
+      return "Retry saving";
     case Text::rowAvailable:
       return "version %1 is available";
     case Text::rowCheckForUpdates:
@@ -456,6 +458,16 @@ const char* LEn::raw(Text key) const {
       return "YOUR PRIVATE SPACE";
     case Text::telegramAccountNote:
       return "This account was created through Telegram. Set a password in the web account to sign in by e-mail too.";
+    case Text::telemetryCardNote:
+      return "After you turn this off, no new data is collected or sent and the queue is cleared. Reports already "
+             "delivered cannot be withdrawn.";
+    case Text::telemetryCardText:
+      return "Helps us see which networks fail to reach our nodes, and fix the workarounds. No addresses, no network "
+             "name, nothing about what you open.";
+    case Text::telemetryCardTitle:
+      return "Send anonymous connection measurements";
+    case Text::telemetrySaveFailed:
+      return "We could not save your choice. Reporting remains off — please try again.";
     case Text::textSize:
       return "Text size";
     case Text::textSizeSystem:

@@ -348,6 +348,8 @@ const char* LRu::raw(Text key) const {
       return "Повторить отключение";
     case Text::retryDisconnectAdvice:
       return "Повторите отключение, чтобы завершить остановку VPN.";
+    case Text::retrySaving:
+      return "Повторить сохранение";
     case Text::rowAvailable:
       return "доступна версия %1";
     case Text::rowCheckForUpdates:
@@ -471,6 +473,16 @@ const char* LRu::raw(Text key) const {
       return "ЛИЧНОЕ ПРОСТРАНСТВО";
     case Text::telegramAccountNote:
       return "Аккаунт создан через Telegram. Задайте пароль в кабинете, чтобы входить и по e-mail.";
+    case Text::telemetryCardNote:
+      return "После выключения новые данные не собираются и не отправляются, очередь удаляется. Уже доставленные "
+             "отчёты отозвать нельзя.";
+    case Text::telemetryCardText:
+      return "Помогает понять, у каких сетей не поднимаются узлы, и чинить обходы. Ни адресов, ни имени сети, ни того, "
+             "что вы открываете.";
+    case Text::telemetryCardTitle:
+      return "Отправлять обезличенные замеры связи";
+    case Text::telemetrySaveFailed:
+      return "Не удалось сохранить решение. Отправка остаётся выключенной — попробуйте ещё раз.";
     case Text::textSize:
       return "Размер текста";
     case Text::textSizeSystem:

@@ -26,7 +26,7 @@ void require(bool written, const char* what) {
 
 TelemetryConsent::TelemetryConsent(PreferencesStore& preferences) : preferences_(preferences) {}
 
-bool TelemetryConsent::pendingCleanup() {
+bool TelemetryConsent::pendingCleanup() const {
   const qint64 pending = preferences_.getInt(kCleanupKey).value_or(0);
   if (pending == 0) return false;
   granted_ = false;
@@ -35,7 +35,7 @@ bool TelemetryConsent::pendingCleanup() {
   return true;
 }
 
-bool TelemetryConsent::granted() {
+bool TelemetryConsent::granted() const {
   if (granted_) return *granted_;
   if (pendingCleanup()) return false;
   granted_ = preferences_.getBool(kConsentKey).value_or(false) &&
@@ -43,12 +43,12 @@ bool TelemetryConsent::granted() {
   return *granted_;
 }
 
-bool TelemetryConsent::answered() {
+bool TelemetryConsent::answered() const {
   if (pendingCleanup()) return false;
   return preferences_.getInt(kConsentVersionKey).value_or(0) >= kAnswered;
 }
 
-bool TelemetryConsent::holds(int generation) { return generation == generation_ && granted(); }
+bool TelemetryConsent::holds(int generation) const { return generation == generation_ && granted(); }
 
 bool TelemetryConsent::set(bool choice) {
   ++generation_;

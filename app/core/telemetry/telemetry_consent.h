@@ -21,12 +21,12 @@ class TelemetryConsent : public QObject {
  public:
   explicit TelemetryConsent(PreferencesStore& preferences);
 
-  bool granted();
-  bool answered();
+  bool granted() const;
+  bool answered() const;
   // Every change takes a new one: work begun under an older one stops.
   int generation() const { return generation_; }
   // True while consent is granted and has not changed since `generation`.
-  bool holds(int generation);
+  bool holds(int generation) const;
   // The last change could not be stored; the choice still to store.
   bool saveFailed() const { return saveFailed_; }
   std::optional<bool> pendingChoice() const { return pendingChoice_; }
@@ -40,14 +40,16 @@ class TelemetryConsent : public QObject {
   void withdrawn();
 
  private:
-  bool pendingCleanup();
+  // Restores the failure state a half-stored change left; true when there is one.
+  bool pendingCleanup() const;
   bool persist(bool choice);
 
   PreferencesStore& preferences_;
-  std::optional<bool> granted_;
+  // What was read is kept: the answer is read once.
+  mutable std::optional<bool> granted_;
   int generation_ = 0;
-  bool saveFailed_ = false;
-  std::optional<bool> pendingChoice_;
+  mutable bool saveFailed_ = false;
+  mutable std::optional<bool> pendingChoice_;
 };
 
 }  // namespace orvantis::telemetry

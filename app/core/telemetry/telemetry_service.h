@@ -76,7 +76,7 @@ class TelemetryService : public QObject, public probes::MeasurementTelemetry {
   QCoro::Task<api::ApiExchange> fetch(const QString& path);
   QCoro::Task<> flushQueue();
 
-  mutable TelemetryConsent consent_;
+  TelemetryConsent consent_;
   PreferencesStore& preferences_;
   TelemetrySetup setup_;
   api::ApiTransport transport_;

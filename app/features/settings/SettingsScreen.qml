@@ -13,6 +13,7 @@ import Orvantis.Update
 // Object names a test drives:
 //   settingsScreen, settingsBack, settingsHeader
 //   languageChoice_0..2 (system, Russian, English), modeChoice_0..2 (system, light, dark), textSizeChoice_0..2, calmSwitch, accentChoice_0..3 (in calm mode)
+//   telemetryCard, telemetrySwitch, telemetrySaveFailed, telemetryRetry
 //   updateRow (press: check now), updateRowTitle, updateRowLine
 Item {
     id: screen
@@ -147,6 +148,65 @@ Item {
                 chosen: screen.settings.accent
                 namePrefix: "accentChoice_"
                 onPicked: (index) => screen.settings.chooseAccent(index)
+            }
+
+            // Anonymous measurements: only with consent, withdrawn here at any time.
+            Frame {
+                objectName: "telemetryCard"
+                Layout.fillWidth: true
+                RowLayout {
+                    anchors { left: parent.left; right: parent.right }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        Label {
+                            textFormat: Text.PlainText
+                            Layout.fillWidth: true
+                            text: L.telemetryCardTitle
+                            font.bold: true
+                            wrapMode: Text.Wrap
+                        }
+                        Label {
+                            textFormat: Text.PlainText
+                            Layout.fillWidth: true
+                            text: L.telemetryCardText
+                            wrapMode: Text.Wrap
+                            color: Theme.textSoft
+                        }
+                        Label {
+                            textFormat: Text.PlainText
+                            Layout.fillWidth: true
+                            text: L.telemetryCardNote
+                            wrapMode: Text.Wrap
+                            color: Theme.textFaint
+                        }
+                        Label {
+                            objectName: "telemetrySaveFailed"
+                            visible: screen.settings.telemetry.saveFailed
+                            textFormat: Text.PlainText
+                            Layout.fillWidth: true
+                            text: L.telemetrySaveFailed
+                            wrapMode: Text.Wrap
+                            color: Theme.danger
+                            Accessible.role: Accessible.AlertMessage
+                        }
+                        Button {
+                            objectName: "telemetryRetry"
+                            visible: screen.settings.telemetry.retryShown
+                            text: L.retrySaving
+                            onClicked: screen.settings.telemetry.retry()
+                        }
+                    }
+                    ToggleSwitch {
+                        objectName: "telemetrySwitch"
+                        Layout.alignment: Qt.AlignTop
+                        checked: screen.settings.telemetry.on
+                        onToggled: {
+                            screen.settings.telemetry.toggle()
+                            checked = Qt.binding(() => screen.settings.telemetry.on)
+                        }
+                    }
+                }
             }
 
             Label {

@@ -10,8 +10,8 @@ using appearance::TextSize;
 }  // namespace
 
 SettingsController::SettingsController(appearance::AppearanceController& appearance, l10n::LocaleController& locale,
-                                       QObject* parent)
-    : QObject(parent), appearance_(appearance), locale_(locale) {
+                                       TelemetryCardView& telemetry, QObject* parent)
+    : QObject(parent), appearance_(appearance), locale_(locale), telemetry_(telemetry) {
   connect(&locale_, &l10n::LocaleController::changed, this, &SettingsController::changed);
   connect(&appearance_, &appearance::AppearanceController::changed, this, &SettingsController::changed);
 }

@@ -9,6 +9,7 @@
 
 #include "app/core/appearance/appearance_controller.h"
 #include "app/core/l10n/locale_controller.h"
+#include "app/features/settings/telemetry_card_view.h"
 
 namespace orvantis::settings_screen {
 
@@ -22,16 +23,18 @@ class SettingsController : public QObject {
   Q_PROPERTY(int textSize READ textSize NOTIFY changed)
   Q_PROPERTY(bool calm READ calm NOTIFY changed)
   Q_PROPERTY(int accent READ accent NOTIFY changed)
+  Q_PROPERTY(TelemetryCardView* telemetry READ telemetry CONSTANT)
 
  public:
   SettingsController(appearance::AppearanceController& appearance, l10n::LocaleController& locale,
-                     QObject* parent = nullptr);
+                     TelemetryCardView& telemetry, QObject* parent = nullptr);
 
   int language() const;
   int mode() const;
   int textSize() const { return static_cast<int>(appearance_.interface().textSize); }
   bool calm() const { return appearance_.interface().calmMode; }
   int accent() const { return static_cast<int>(appearance_.interface().accent); }
+  TelemetryCardView* telemetry() const { return &telemetry_; }
 
   // 0 follows the system, 1 Russian, 2 English.
   Q_INVOKABLE void chooseLanguage(int index);
@@ -47,6 +50,7 @@ class SettingsController : public QObject {
  private:
   appearance::AppearanceController& appearance_;
   l10n::LocaleController& locale_;
+  TelemetryCardView& telemetry_;
 };
 
 }  // namespace orvantis::settings_screen

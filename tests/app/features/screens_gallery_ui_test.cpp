@@ -93,6 +93,11 @@ TEST_P(ScreensGalleryUiTest, FirstScreens) {
   ASSERT_TRUE(person.press(QStringLiteral("nav_settings")));
   ASSERT_NE(person.await(QStringLiteral("updateRow")), nullptr);
   EXPECT_TRUE(person.photograph(shot("07-settings")));
+  // The telemetry card's switch gives consent and withdraws it.
+  ASSERT_TRUE(person.press(QStringLiteral("telemetrySwitch")));
+  EXPECT_TRUE(visibleItem(window->contentItem(), QStringLiteral("telemetrySwitch"))->property("checked").toBool());
+  ASSERT_TRUE(person.press(QStringLiteral("telemetrySwitch")));
+  EXPECT_FALSE(visibleItem(window->contentItem(), QStringLiteral("telemetrySwitch"))->property("checked").toBool());
   ASSERT_TRUE(person.press(QStringLiteral("nav_account")));
   ASSERT_NE(person.await(QStringLiteral("accountSignedInCard")), nullptr);
   ASSERT_TRUE(person.press(QStringLiteral("accountBack")));
