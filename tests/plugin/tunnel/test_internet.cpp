@@ -197,6 +197,9 @@ bool TestInternet::Configure(const std::filesystem::path& folder) {
     return false;
   }
 
+  // The internet has one resolver: whichever one a client's DNS names (the
+  // product's are public ones), the VLESS server hands the query to it, so
+  // nothing is ever sent on to a public address.
   const std::filesystem::path config = folder / "internet-vless-server.json";
   std::ofstream(config) << R"({
   "log": {"loglevel": "warning"},
@@ -210,7 +213,12 @@ bool TestInternet::Configure(const std::filesystem::path& folder) {
   }],
   "outbounds": [{"protocol": "freedom", "sendThrough": ")"
                         << kServerAddress << R"(",
-                 "settings": {"domainStrategy": "UseIP"}}]
+                 "settings": {"domainStrategy": "UseIP"}},
+                {"tag": "resolver", "protocol": "freedom", "sendThrough": ")"
+                        << kServerAddress << R"(",
+                 "settings": {"redirect": ")"
+                        << kResolverAddress << R"(:53"}}],
+  "routing": {"rules": [{"type": "field", "port": 53, "outboundTag": "resolver"}]}
 }
 )";
   vless_.emplace(std::vector<std::string>{kNsenter, "--net=" + ns, "/usr/bin/v2ray", "-config", config.string()});
