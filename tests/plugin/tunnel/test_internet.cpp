@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "tests/plugin/tunnel/dns_message.h"
+#include "tests/plugin/tunnel/network_state.h"
 #include "tests/support/loopback_vless_server.h"
 
 namespace orvantis::testing {
@@ -118,7 +119,7 @@ bool InNamespace(const std::string& path, const std::function<bool()>& open) {
 }  // namespace
 
 TestInternet::TestInternet(const std::filesystem::path& folder) {
-  if (NamespaceOf("/proc/self/ns/net") == NamespaceOf("/proc/1/ns/net")) {
+  if (InMachinesOwnNamespace()) {
     problem_ = "refusing to change the machine's own network: run in a namespace of the test's own";
     return;
   }
