@@ -1,17 +1,14 @@
 #pragma once
-// The local service exactly where the dev build's program looks for it: the
-// state folder holding the CA and keys the build compiled in, and the fixed
-// hosts, both read from the build's own settings. The demo data's servers are
-// moved to VLESS servers on loopback, one per server with its user id.
+// The local service where the dev build looks for it (build_service.h), its
+// demo data's servers moved to VLESS servers on loopback, one per server
+// with its user id.
 
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 
-#include "app/main/account_wiring.h"
+#include "tests/app/outside/build_service.h"
 #include "tests/app/outside/demo_vless_servers.h"
-#include "tests/tools/devservice/devservice_process.h"
 
 namespace orvantis::testing {
 
@@ -22,14 +19,13 @@ class DemoService {
 
   // Empty when everything runs as the build expects; else what does not.
   std::string problem();
-  DevServiceProcess& process() { return *service_; }
+  DevServiceProcess& process() { return service_.process(); }
   // The user ids of the demo servers by server name.
   const std::map<std::string, std::string>& userIds() const { return servers_.userIds(); }
 
  private:
   DemoVlessServers servers_;
-  std::string expectedSealingKey_;
-  std::unique_ptr<DevServiceProcess> service_;
+  BuildService service_;
 };
 
 }  // namespace orvantis::testing

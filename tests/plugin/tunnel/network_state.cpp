@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "plugin/platform/run_with_deadline.h"
 
@@ -40,6 +42,13 @@ bool SteeringTableExists() { return TableExists("orvantis_tunnel"); }
 
 bool KillSwitchTableExists() { return TableExists("orvantis_killswitch"); }
 
-bool InMachinesOwnNamespace() { return NamespaceOf("self") == NamespaceOf("1"); }
+bool InMachinesOwnNamespace() {
+  const ino_t self = NamespaceOf("self");
+  if (const ino_t init = NamespaceOf("1"); init != 0) return self == init;
+  // Init's namespace is hidden (some sandboxes deny it even to root): only
+  // the namespace in_new_netns.sh made and named is known to be another.
+  const char* made = std::getenv("ORVANTIS_TEST_NETNS");
+  return made == nullptr || std::to_string(self) != made;
+}
 
 }  // namespace orvantis::testing

@@ -19,7 +19,9 @@ std::string NetworkState();
 bool SteeringTableExists();
 bool KillSwitchTableExists();
 
-// True when this process shares the network namespace of the machine's init.
+// True when this process shares the network namespace of the machine's
+// init, or may: where init's cannot be read, any namespace but the one
+// in_new_netns.sh made counts as the machine's.
 bool InMachinesOwnNamespace();
 
 inline constexpr char kOwnNamespaceRefusal[] =

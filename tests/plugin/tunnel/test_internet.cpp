@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "tests/plugin/tunnel/dns_message.h"
+#include "tests/plugin/tunnel/network_state.h"
 #include "tests/support/loopback_vless_server.h"
 
 namespace orvantis::testing {
@@ -118,7 +119,7 @@ bool InNamespace(const std::string& path, const std::function<bool()>& open) {
 }  // namespace
 
 TestInternet::TestInternet(const std::filesystem::path& folder) {
-  if (NamespaceOf("/proc/self/ns/net") == NamespaceOf("/proc/1/ns/net")) {
+  if (InMachinesOwnNamespace()) {
     problem_ = "refusing to change the machine's own network: run in a namespace of the test's own";
     return;
   }
@@ -197,6 +198,9 @@ bool TestInternet::Configure(const std::filesystem::path& folder) {
     return false;
   }
 
+  // The internet has one resolver: whichever one a client's DNS names (the
+  // product's are public ones), the VLESS server hands the query to it, so
+  // nothing is ever sent on to a public address.
   const std::filesystem::path config = folder / "internet-vless-server.json";
   std::ofstream(config) << R"({
   "log": {"loglevel": "warning"},
@@ -210,7 +214,12 @@ bool TestInternet::Configure(const std::filesystem::path& folder) {
   }],
   "outbounds": [{"protocol": "freedom", "sendThrough": ")"
                         << kServerAddress << R"(",
-                 "settings": {"domainStrategy": "UseIP"}}]
+                 "settings": {"domainStrategy": "UseIP"}},
+                {"tag": "resolver", "protocol": "freedom", "sendThrough": ")"
+                        << kServerAddress << R"(",
+                 "settings": {"redirect": ")"
+                        << kResolverAddress << R"(:53"}}],
+  "routing": {"rules": [{"type": "field", "port": 53, "outboundTag": "resolver"}]}
 }
 )";
   vless_.emplace(std::vector<std::string>{kNsenter, "--net=" + ns, "/usr/bin/v2ray", "-config", config.string()});

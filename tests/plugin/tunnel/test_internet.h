@@ -4,7 +4,8 @@
 // a VLESS server on the real v2ray, a web site, a UDP echo and a DNS
 // resolver, on documentation addresses. Every answer names the address it
 // came from, so a test tells traffic that went through the VLESS server from
-// traffic that came straight from the client.
+// traffic that came straight from the client. Whatever resolver a query
+// through the VLESS server names, the internet's resolver answers it.
 //
 // Builds everything in the test's own namespace, which must not be the
 // machine's (see tests/support/in_new_netns.sh); needs root. POSIX only.
