@@ -15,6 +15,7 @@ import Orvantis.Update
 //   bootLoading        the start-up loading screen
 //   bootFailed         the start-up failure text
 //   accountLoading     the quiet look while the account first loads
+//   consentPage        the telemetry question before home (TelemetryConsentPage.qml)
 //   insideStack        the page stack of the screens
 //   nav_home, nav_account, nav_settings   the navigation bar's destinations
 //   (sign-in: SignInScreen.qml, opened from the account screen's accountSignIn;
@@ -34,6 +35,7 @@ ApplicationWindow {
     required property MessageBannerView message
     required property AccountBannerController expiryBanner
     required property AccountBannerController trafficBanner
+    required property ConsentGate consent
 
     width: 420
     height: 680
@@ -69,8 +71,9 @@ ApplicationWindow {
         anchors.fill: parent
         readonly property string page: window.gate.state === BootstrapGate.Failed ? "failure"
                                      : window.gate.state !== BootstrapGate.Ready ? "loading"
-                                     : window.navigation.stage === ShellNavigation.Inside ? "inside"
-                                     : "accountLoading"
+                                     : window.navigation.stage !== ShellNavigation.Inside ? "accountLoading"
+                                     : window.consent.needed ? "consent"
+                                     : "inside"
         onPageChanged: show()
         Component.onCompleted: show()
 
@@ -82,6 +85,8 @@ ApplicationWindow {
                                                  status: window.status, message: window.message,
                                                  expiryBanner: window.expiryBanner,
                                                  trafficBanner: window.trafficBanner })
+            } else if (page === "consent") {
+                setSource("TelemetryConsentPage.qml", { gate: window.consent })
             } else {
                 sourceComponent = page === "failure" ? failure : page === "loading" ? loading : accountLoading
             }

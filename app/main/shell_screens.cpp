@@ -25,7 +25,8 @@ ShellScreens::ShellScreens(BootstrapGate& bootstrap, account::AccountController&
       telemetryCard(telemetry),
       settings(appearance, locale, telemetryCard),
       status(serviceStatus, vpn, locale),
-      message(messages, [](const QString& link) { return openExternal(link); }) {}
+      message(messages, [](const QString& link) { return openExternal(link); }),
+      consent(telemetry) {}
 
 QVariantMap ShellScreens::windowProperties() {
   return {{QStringLiteral("gate"), QVariant::fromValue(&gate)},
@@ -38,7 +39,8 @@ QVariantMap ShellScreens::windowProperties() {
           {QStringLiteral("status"), QVariant::fromValue(&status)},
           {QStringLiteral("message"), QVariant::fromValue(&message)},
           {QStringLiteral("expiryBanner"), QVariant::fromValue(&expiryBanner)},
-          {QStringLiteral("trafficBanner"), QVariant::fromValue(&trafficBanner)}};
+          {QStringLiteral("trafficBanner"), QVariant::fromValue(&trafficBanner)},
+          {QStringLiteral("consent"), QVariant::fromValue(&consent)}};
 }
 
 }  // namespace orvantis::shell

@@ -15,6 +15,7 @@
 #include "app/features/ui/theme_view.h"
 #include "app/features/update/update_banner_controller.h"
 #include "app/main/bootstrap_gate.h"
+#include "app/main/consent_gate.h"
 #include "app/main/shell_navigation.h"
 
 namespace orvantis::shell {
@@ -49,6 +50,8 @@ struct ShellScreens {
   home::ServiceStatusView status;
   // The service's notice on the home screen.
   home::MessageBannerView message;
+  // The telemetry question before home.
+  ConsentGate consent;
 };
 
 }  // namespace orvantis::shell

@@ -99,6 +99,39 @@ const char* LEn::raw(Text key) const {
       return "Connecting…";
     case Text::connectingHeadline:
       return "Connecting…";
+    case Text::consentAllow:
+      return "Allow";
+    case Text::consentBody:
+      return "Blocking differs from network to network: a node answers on one carrier and stays silent on another. The "
+             "server cannot see this — it only sees that someone failed to connect. Measurements from the app show "
+             "where it actually breaks.";
+    case Text::consentFooter:
+      return "You can change this in settings at any time. After you decline, no new data is collected or sent and the "
+             "queue is cleared. Reports already delivered cannot be withdrawn.";
+    case Text::consentNeverAddress:
+      return "Your internet address — it is recorded nowhere";
+    case Text::consentNeverPersonal:
+      return "Anything tying a measurement to you personally";
+    case Text::consentNeverSites:
+      return "Anything about the sites you open";
+    case Text::consentNeverWifi:
+      return "The name of your Wi-Fi network";
+    case Text::consentNotNow:
+      return "Not now";
+    case Text::consentSendCarrier:
+      return "Your carrier — «MegaFon», for instance. We resolve it on the server and do not store the address";
+    case Text::consentSendConnection:
+      return "Connection type: Wi-Fi, mobile data or wired";
+    case Text::consentSendNodes:
+      return "Which nodes and protocols answered, and how many milliseconds it took";
+    case Text::consentSendVersion:
+      return "App version and system — Windows 11 or Android 14";
+    case Text::consentTitle:
+      return "Help us fix what gets blocked";
+    case Text::consentWhatWeNever:
+      return "WHAT WE NEVER COLLECT";
+    case Text::consentWhatWeSend:
+      return "WHAT WE SEND";
     case Text::coolGray:
       return "Cool gray";
     case Text::coreNotReady:

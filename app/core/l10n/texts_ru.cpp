@@ -112,6 +112,38 @@ const char* LRu::raw(Text key) const {
       return "Подключаем…";
     case Text::connectingHeadline:
       return "Подключение…";
+    case Text::consentAllow:
+      return "Разрешить";
+    case Text::consentBody:
+      return "Блокировки у всех разные: у одного оператора узел отвечает, у другого молчит. Со стороны сервера этого "
+             "не видно — видно только, что человек не подключился. Замеры из приложения показывают, где именно рвётся.";
+    case Text::consentFooter:
+      return "Решение можно поменять в настройках в любой момент. После отказа новые данные не собираются и не "
+             "отправляются, очередь удаляется. Уже доставленные отчёты отозвать нельзя.";
+    case Text::consentNeverAddress:
+      return "Ваш адрес в интернете — он нигде не записывается";
+    case Text::consentNeverPersonal:
+      return "Ничего, что связывает замер лично с вами";
+    case Text::consentNeverSites:
+      return "Ничего о том, какие сайты вы открываете";
+    case Text::consentNeverWifi:
+      return "Имя вашей сети Wi-Fi";
+    case Text::consentNotNow:
+      return "Не сейчас";
+    case Text::consentSendCarrier:
+      return "Оператор связи — например «МегаФон». Определяем на сервере и адрес при этом не сохраняем";
+    case Text::consentSendConnection:
+      return "Тип подключения: Wi-Fi, мобильный интернет или провод";
+    case Text::consentSendNodes:
+      return "Какие узлы и протоколы ответили и за сколько миллисекунд";
+    case Text::consentSendVersion:
+      return "Версия приложения и система — Windows 11 или Android 14";
+    case Text::consentTitle:
+      return "Помогите чинить обходы";
+    case Text::consentWhatWeNever:
+      return "ЧЕГО МЫ НЕ СОБИРАЕМ";
+    case Text::consentWhatWeSend:
+      return "ЧТО УХОДИТ";
     case Text::coolGray:
       return "Холодный серый";
     case Text::coreNotReady:

@@ -70,6 +70,7 @@ TEST_P(AccountPagesUiTest, RecoversThePasswordSignsInAndVerifiesTheEmail) {
   const auto shown = [window](const QString& name) { return visibleItem(window->contentItem(), name) != nullptr; };
 
   // 1. From the signed-out home to the sign-in form and its forgotten password.
+  ASSERT_NE(arriveHome(person), nullptr);
   ASSERT_TRUE(person.press(QStringLiteral("server")));
   ASSERT_TRUE(person.press(QStringLiteral("accountSignIn")));
   ASSERT_TRUE(person.press(QStringLiteral("signInForgot")));

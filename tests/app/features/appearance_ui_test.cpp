@@ -18,6 +18,7 @@
 #include "tests/app/features/looks.h"
 #include "tests/app/features/person.h"
 #include "tests/app/features/program_setup.h"
+#include "tests/app/features/sign_in_path.h"
 
 namespace orvantis::testing {
 namespace {
@@ -71,7 +72,7 @@ TEST_P(AppearanceUiTest, ChoicesChangeEveryScreenAtOnceAndOutliveARestart) {
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     Person person(*window);
-    ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+    ASSERT_NE(arriveHome(person), nullptr);
     EXPECT_GE(windowColour(*window).lightness(), 128) << "a light desktop, followed";
 
     ASSERT_TRUE(person.press(QStringLiteral("nav_settings")));
@@ -104,7 +105,7 @@ TEST_P(AppearanceUiTest, ChoicesChangeEveryScreenAtOnceAndOutliveARestart) {
   QQuickWindow* window = program.window();
   ASSERT_NE(window, nullptr);
   Person person(*window);
-  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  ASSERT_NE(arriveHome(person), nullptr);
   ASSERT_TRUE(person.press(QStringLiteral("nav_settings")));
   ASSERT_NE(person.await(QStringLiteral("modeChoice_1")), nullptr);
   // Read, not pressed: with the largest text the lower cards are below the window's edge.
@@ -137,7 +138,7 @@ TEST_F(LanguageUiTest, ChoosingRussianRewordsEveryScreenAtOnceAndEnglishBringsIt
   QQuickWindow* window = program.window();
   ASSERT_NE(window, nullptr);
   Person person(*window);
-  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  ASSERT_NE(arriveHome(person), nullptr);
   ASSERT_TRUE(person.press(QStringLiteral("nav_settings")));
   ASSERT_TRUE(person.press(QStringLiteral("languageChoice_1")));
 

@@ -19,6 +19,7 @@
 #include "tests/app/features/looks.h"
 #include "tests/app/features/person.h"
 #include "tests/app/features/program_setup.h"
+#include "tests/app/features/sign_in_path.h"
 
 namespace orvantis::testing {
 namespace {
@@ -61,6 +62,7 @@ TEST_P(KillSwitchBannerUiTest, ABlockLeftByAnEarlierRunIsExplainedWithTheRestart
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   Person person(*window);
 
+  ASSERT_NE(arriveHome(person), nullptr);
   ASSERT_NE(person.await(QStringLiteral("killSwitchBanner")), nullptr);
   const l10n::L& texts = l10n::L::of(GetParam().language());
   EXPECT_EQ(person.text(QStringLiteral("killSwitchBannerTitle")), texts.text(l10n::Text::killSwitchLeftoverTitle));

@@ -37,6 +37,7 @@ class Person {
   bool seesText(const QString& name, const QString& expected, int seconds, QString* seen = nullptr);
   // The window as a PNG file, once no page is moving; false when it could not be written.
   bool photograph(const QString& path);
+  QQuickWindow& window() const { return window_; }
 
  private:
   QQuickWindow& window_;

@@ -128,7 +128,7 @@ TEST_F(PersonPathUiTest, SignsInConnectsBrowsesThroughTheSystemProxyAndDisconnec
   QString seen;
 
   // 1. Signing in with the demo account, from the home screen's server row.
-  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  ASSERT_NE(arriveHome(person), nullptr);
   const QString signedIn = signInAsDemo(person, [&] { EXPECT_TRUE(person.photograph(shot("01-sign-in"))); });
   ASSERT_TRUE(signedIn.isEmpty()) << signedIn.toStdString();
 

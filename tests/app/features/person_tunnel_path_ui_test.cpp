@@ -129,7 +129,7 @@ TEST_P(PersonTunnelPathUiTest, ConnectsInTheFullTunnelAndLeavesTheNetworkAsItWas
   Person person(*window);
   QString seen;
 
-  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  ASSERT_NE(arriveHome(person), nullptr);
   const QString signedIn = signInAsDemo(person);
   ASSERT_TRUE(signedIn.isEmpty()) << signedIn.toStdString();
   ASSERT_TRUE(person.press(QStringLiteral("nav_home")));

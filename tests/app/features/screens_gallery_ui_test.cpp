@@ -1,5 +1,6 @@
 // The screens a person meets first, photographed in English and Russian,
-// light and dark, for whoever reviews how they look: home and the account
+// light and dark, for whoever reviews how they look: the telemetry question,
+// home and the account
 // page signed out, sign-in on a computer without a Secret Service (with its
 // note that the sign-in will not be remembered), the account page, home, the
 // server list, the service's status and the settings. The real program
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/core/foundation/preferences_store.h"
 #include "tests/app/core/secrets/plugin_secrets.h"
 #include "tests/app/features/looks.h"
 #include "tests/app/features/person.h"
@@ -58,14 +60,19 @@ QTemporaryDir* ScreensGalleryUiTest::folder_ = nullptr;
 TEST_P(ScreensGalleryUiTest, FirstScreens) {
   shell::ProgramSetup setup = programSetupFor(*service_, folder_->path());
   setup.systemLanguage = GetParam().language();
-  shell::Program program(host_, setup);
+  // Every look meets the telemetry question, though the looks share one installation.
+  shell::Program program(host_, setup, [](PreferencesStore& preferences) {
+    preferences.remove(QStringLiteral("telemetry.consent.version"));
+  });
   QQuickWindow* window = program.window();
   ASSERT_NE(window, nullptr);
   window->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   Person person(*window);
 
-  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  ASSERT_NE(person.await(QStringLiteral("consentAllow")), nullptr);
+  EXPECT_TRUE(person.photograph(shot("00-telemetry-question")));
+  ASSERT_NE(arriveHome(person), nullptr);
   EXPECT_TRUE(person.photograph(shot("01-home-signed-out")));
   ASSERT_TRUE(person.press(QStringLiteral("nav_account")));
   ASSERT_NE(person.await(QStringLiteral("accountSignedOutCard")), nullptr);

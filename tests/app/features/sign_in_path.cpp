@@ -1,6 +1,24 @@
 #include "tests/app/features/sign_in_path.h"
 
+#include <QTest>
+
 namespace orvantis::testing {
+
+QQuickItem* arriveHome(Person& person, bool allowTelemetry) {
+  QQuickItem* root = person.window().contentItem();
+  const bool started = QTest::qWaitFor(
+      [&] {
+        return visibleItem(root, QStringLiteral("consentPage")) != nullptr ||
+               visibleItem(root, QStringLiteral("mainButton")) != nullptr;
+      },
+      20000);
+  if (!started) return nullptr;
+  if (visibleItem(root, QStringLiteral("consentPage")) != nullptr &&
+      !person.press(allowTelemetry ? QStringLiteral("consentAllow") : QStringLiteral("consentNotNow"))) {
+    return nullptr;
+  }
+  return person.await(QStringLiteral("mainButton"));
+}
 
 QString signInFromHome(Person& person, const QString& email, const QString& password,
                        const std::function<void()>& atTheForm) {

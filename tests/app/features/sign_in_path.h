@@ -1,5 +1,6 @@
 #pragma once
-// How a signed-out person gets in from the home screen: the server row leads
+// How a person reaches home at start, and how a signed-out person gets in
+// from the home screen: the server row leads
 // to the account screen (there are no servers yet), its Sign in opens the
 // form, and a good sign-in closes the form back onto the account screen.
 
@@ -10,6 +11,11 @@
 #include "tests/app/features/person.h"
 
 namespace orvantis::testing {
+
+// Home once the program has started: the telemetry question, which comes
+// first while it has not been answered, answered "Not now" (or "Allow").
+// Null when home never showed.
+QQuickItem* arriveHome(Person& person, bool allowTelemetry = false);
 
 // Empty once the account screen shows the signed-in card; else what stopped
 // the person. `atTheForm` runs when the form is filled in, before it is sent

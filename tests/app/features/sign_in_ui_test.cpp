@@ -15,6 +15,7 @@
 #include "tests/app/core/secrets/plugin_secrets.h"
 #include "tests/app/features/person.h"
 #include "tests/app/features/program_setup.h"
+#include "tests/app/features/sign_in_path.h"
 
 namespace orvantis::testing {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(SignInUiTest, DemoAccountSignsInSeesTheServersAndPicksOne) {
   Person person(*window);
 
   // Nobody has signed in on this machine: the home screen, without servers.
-  ASSERT_NE(person.await(QStringLiteral("mainButton")), nullptr);
+  ASSERT_NE(arriveHome(person), nullptr);
   EXPECT_EQ(person.text(QStringLiteral("server")), QStringLiteral("No servers yet"));
   EXPECT_TRUE(person.await(QStringLiteral("nav_home"))->property("checked").toBool());
   // Its server row leads to the account screen, where the sign-in is.

@@ -23,6 +23,7 @@
 #include "tests/app/features/looks.h"
 #include "tests/app/features/person.h"
 #include "tests/app/features/program_setup.h"
+#include "tests/app/features/sign_in_path.h"
 #include "tests/support/event_loop_waits.h"
 #include "tests/tools/devservice/service_control.h"
 
@@ -122,7 +123,8 @@ class UpdatePathUiTest : public ::testing::TestWithParam<Look> {
     if (window == nullptr) return nullptr;
     window->requestActivate();
     if (!QTest::qWaitForWindowActive(window)) return nullptr;
-    if (Person(*window).await(QStringLiteral("mainButton")) == nullptr) return nullptr;
+    Person person(*window);
+    if (arriveHome(person) == nullptr) return nullptr;
     return program;
   }
 

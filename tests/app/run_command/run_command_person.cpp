@@ -26,7 +26,7 @@ QString shot(const char* step) { return QStringLiteral(ORVANTIS_SCREENSHOTS "/%1
 // Empty when the person reached a verified connection; else what stopped them.
 QString walkThePath(Person& person, orvantis::vpn::VpnController& vpn) {
   QString seen;
-  if (person.await(QStringLiteral("mainButton")) == nullptr) return QStringLiteral("no home screen");
+  if (orvantis::testing::arriveHome(person) == nullptr) return QStringLiteral("no home screen");
   const QString signedIn = orvantis::testing::signInAsDemo(person, [&] { person.photograph(shot("01-sign-in")); });
   if (!signedIn.isEmpty()) return signedIn;
   if (!person.press(QStringLiteral("nav_home")) ||
