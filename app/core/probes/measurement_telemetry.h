@@ -24,6 +24,8 @@ class MeasurementTelemetry {
   virtual bool consentGiven() const { return false; }
   virtual void send(std::vector<Measurement> /*measurements*/) {}
   virtual void refreshNetwork() {}
+  // Delivers what waits in the queue.
+  virtual void flush() {}
   virtual StabilityMap remoteStability() const { return {}; }
 };
 

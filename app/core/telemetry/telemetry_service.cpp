@@ -80,7 +80,7 @@ QCoro::Task<> TelemetryService::deliver(std::vector<probes::Measurement> measure
   const Delivery delivery = co_await deliverPayload(std::move(payload), generation);
   if (delivery.abandoned) co_return;
   if (!delivery.remaining) {
-    co_await flush();
+    co_await deliverQueued();
     co_return;
   }
   if (!consent_.holds(generation)) co_return;
@@ -170,7 +170,13 @@ QCoro::Task<api::ApiExchange> TelemetryService::reportingRequest(api::ApiRequest
   co_return answer;
 }
 
-QCoro::Task<> TelemetryService::flush() {
+void TelemetryService::flush() {
+  work_.launch([this](vpn::DetachedWork::Gone gone) -> QCoro::Task<> {
+    if (!gone()) co_await deliverQueued();
+  });
+}
+
+QCoro::Task<> TelemetryService::deliverQueued() {
   co_await flushing_.run([this] { return flushQueue(); });
 }
 

@@ -53,12 +53,13 @@ class TelemetryService : public QObject, public probes::MeasurementTelemetry {
   bool consentGiven() const override { return consent_.granted(); }
   void send(std::vector<probes::Measurement> measurements) override;
   void refreshNetwork() override;
+  void flush() override;
   // The cached table; a stale one is fetched again in the background.
   probes::StabilityMap remoteStability() const override;
 
   // Completes when that work is done (tests, and the quit path).
   QCoro::Task<> deliver(std::vector<probes::Measurement> measurements);
-  QCoro::Task<> flush();
+  QCoro::Task<> deliverQueued();
   QCoro::Task<> updateNetwork();
   QCoro::Task<> updateStability();
 

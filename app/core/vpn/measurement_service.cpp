@@ -78,6 +78,11 @@ void MeasurementService::report(std::vector<probes::Measurement> measurements) {
   telemetry_.send(std::move(measurements));
 }
 
+void MeasurementService::connectionStopped() {
+  telemetry_.refreshNetwork();
+  telemetry_.flush();
+}
+
 void MeasurementService::reportOne(const WatchedServer& server, bool ok, const QString& probe,
                                    std::optional<int> delayMs, std::optional<QString> error) {
   report({probes::Measurement{.node = server.node,

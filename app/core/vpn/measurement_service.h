@@ -49,6 +49,8 @@ class MeasurementService {
   QCoro::Task<std::vector<probes::Measurement>> probeAllLayers();
   QCoro::Task<probes::Measurement> measureBaseline();
   void report(std::vector<probes::Measurement> measurements);
+  // After a stop: the network may have changed, and what waited can go now.
+  void connectionStopped();
   void reportOne(const WatchedServer& server, bool ok, const QString& probe, std::optional<int> delayMs = std::nullopt,
                  std::optional<QString> error = std::nullopt);
 

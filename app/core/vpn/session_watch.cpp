@@ -16,12 +16,13 @@ constexpr int kFlowEvery = 4;
 
 }  // namespace
 
-SessionWatch::SessionWatch(MeasurementService& measurements, SessionWatchHost host, std::chrono::milliseconds interval)
-    : measurements_(measurements), host_(std::move(host)), interval_(interval) {}
+SessionWatch::SessionWatch(MeasurementService& measurements, SessionWatchHost host, SessionWatchTimings timings)
+    : measurements_(measurements), host_(std::move(host)), timings_(timings) {}
 
 SessionWatch::~SessionWatch() {
   work_.end();
   timer_.stop();
+  reportTimer_.stop();
   if (flowProbe_) flowProbe_->close();
 }
 
@@ -36,7 +37,25 @@ void SessionWatch::start(std::optional<WatchedServer> server) {
   QObject::disconnect(&timer_, nullptr, this, nullptr);
   const int session = guard_.begin();
   QObject::connect(&timer_, &QTimer::timeout, this, [this, session] { sample(session); });
-  timer_.start(interval_);
+  timer_.start(timings_.sample);
+  reportTimer_.stop();
+  QObject::disconnect(&reportTimer_, nullptr, this, nullptr);
+  QObject::connect(&reportTimer_, &QTimer::timeout, this, [this, session] {
+    reportTimer_.setInterval(timings_.report);
+    reportNode(session);
+  });
+  reportTimer_.start(timings_.firstReport);
+}
+
+QCoro::Task<> SessionWatch::reportNode(int session) {
+  if (!watched_ || !host_.connectionOn()) co_return;
+  const WatchedServer server = *watched_;
+  const std::shared_ptr<Latch> disposal = work_.disposal();
+  const TunnelProbeResult result = co_await host_.probe(kSampleLimit);
+  if (disposal->fired() || guard_.session() != session || !host_.connectionOn()) co_return;
+  const bool ok = probes::isUsableDelay(result.probe.delayMs);
+  measurements_.reportOne(server, ok, QStringLiteral("node"), result.probe.delayMs,
+                          result.probe.failure ? std::optional(failureText(result.probe)) : std::nullopt);
 }
 
 std::optional<std::chrono::microseconds> SessionWatch::takeSessionLength() {
@@ -123,6 +142,7 @@ void SessionWatch::finish(bool dropped) {
   watching_ = false;
   guard_.end(guard_.session());
   timer_.stop();
+  reportTimer_.stop();
   const std::shared_ptr<probes::FlowProbe> flow = std::exchange(flowProbe_, nullptr);
   const std::optional<WatchedServer> server = std::exchange(watched_, std::nullopt);
   const probes::SessionSamples samples = std::exchange(samples_, {});

@@ -1,8 +1,8 @@
 #pragma once
 // The watching of a verified session: a sample through the tunnel every 30
 // seconds feeds the silence counter and the spike reports, every fourth one
-// also a UDP flow check; the session's summary and its path stability when
-// it ends.
+// also a UDP flow check; the node's own measurement 5 seconds in and every 5
+// minutes after; the session's summary and its path stability when it ends.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -39,11 +39,17 @@ struct SessionWatchHost {
   TunnelProbe probe;
 };
 
+struct SessionWatchTimings {
+  std::chrono::milliseconds sample{30000};
+  std::chrono::milliseconds firstReport{5000};
+  std::chrono::milliseconds report{300000};
+};
+
 class SessionWatch : public QObject {
   Q_OBJECT
 
  public:
-  SessionWatch(MeasurementService& measurements, SessionWatchHost host, std::chrono::milliseconds interval);
+  SessionWatch(MeasurementService& measurements, SessionWatchHost host, SessionWatchTimings timings);
   ~SessionWatch() override;
 
   // Watches a session on `server` (none: samples are not taken).
@@ -66,10 +72,11 @@ class SessionWatch : public QObject {
   QCoro::Task<> sample(int session);
   void noteSample(bool answered);
   QCoro::Task<> measureFlow(WatchedServer server);
+  QCoro::Task<> reportNode(int session);
 
   MeasurementService& measurements_;
   SessionWatchHost host_;
-  std::chrono::milliseconds interval_;
+  SessionWatchTimings timings_;
   bool watching_ = false;
   std::optional<WatchedServer> watched_;
   probes::SessionSamples samples_;
@@ -77,6 +84,7 @@ class SessionWatch : public QObject {
   int sampleCount_ = 0;
   QElapsedTimer sessionStart_;  // invalid when no session start is known
   QTimer timer_;
+  QTimer reportTimer_;
   std::shared_ptr<probes::FlowProbe> flowProbe_;
   VpnSessionGuard guard_;
   SilenceCounter silence_;

@@ -45,7 +45,7 @@ VpnController::VpnController(PreferencesStore& preferences, CorePlatform& platfo
              {.connectionOn = [this] { return connectionOn(); },
               .socksPort = [this] { return effectiveSocksPort(); },
               .probe = [this](std::chrono::milliseconds limit) { return tunnelProbe_(limit); }},
-             timings.watchInterval),
+             timings.watch),
       recovery_(*this, {.deadline = timings.recoveryDeadline,
                         .cooldown = timings.recoveryCooldown,
                         .probeChainWait = timings.recoveryProbeChainWait,
@@ -524,6 +524,7 @@ QCoro::Task<> VpnController::disconnectNative() {
   watch_.finish(false);
   Diagnostics::current().record(DiagnosticSource::vpn, DiagnosticCode::stopped, {.stage = DiagnosticStage::disconnect});
   publish(VpnSnapshot::idle());
+  measurements_.connectionStopped();
 }
 
 void VpnController::stopAfterLateNativeStart(std::shared_ptr<PendingCall> call) {

@@ -66,7 +66,7 @@ struct VpnTimings {
   std::chrono::milliseconds nameLookup{5000};
   std::chrono::milliseconds tunnelProbeBudget = kTunnelProbeBudget;
   std::chrono::milliseconds tunnelWatchdog = kTunnelWatchdog;
-  std::chrono::milliseconds watchInterval{30000};
+  SessionWatchTimings watch{};
   std::chrono::milliseconds recoveryDeadline{90000};
   std::chrono::milliseconds recoveryCooldown{60000};
   std::chrono::milliseconds recoveryProbeChainWait{20000};

@@ -122,7 +122,7 @@ TEST_F(TelemetryServiceTest, UndeliveredReportsWaitInTheQueueAndWithdrawingConse
   EXPECT_EQ(queueOnDisk().size(), 3);
 
   ASSERT_TRUE(control.clearFaults());
-  QCoro::waitFor(telemetry.flush());
+  QCoro::waitFor(telemetry.deliverQueued());
   EXPECT_TRUE(queueOnDisk().isEmpty());
   const nlohmann::json requests = control.requests();
   int deferred = 0;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "app/core/foundation/preferences_store.h"
+#include "app/core/probes/measurement_telemetry.h"
 #include "app/core/secrets/protected_store.h"
 #include "app/core/secrets/secret_context.h"
 #include "app/core/secrets/storage_health.h"
@@ -139,6 +140,36 @@ TEST_F(VpnControllerTest, AFailedBuiltInAdapterFallsBackToTun2SocksAndTheSession
   EXPECT_FALSE(vpn.runsThroughTun2Socks()) << "every connect tries the built-in adapter again";
   platform.answerStart();
   QCoro::waitFor(vpn.disconnect());
+}
+
+// A verified session measures its node soon after it came up and then at
+// every report interval, and stops with the session.
+TEST_F(VpnControllerTest, AVerifiedSessionReportsItsNodeSoonAndThenRegularly) {
+  struct Counting : probes::MeasurementTelemetry {
+    int nodes = 0;
+    void send(std::vector<probes::Measurement> measurements) override {
+      for (const probes::Measurement& measurement : measurements) nodes += measurement.probe == QStringLiteral("node");
+    }
+  } telemetry;
+  VpnTimings timings = Fast();
+  timings.watch.firstReport = 50ms;
+  timings.watch.report = 150ms;
+  controller = std::make_unique<VpnController>(*preferences, platform, timings, ServiceHosts{}, nullptr,
+                                               VpnCollaborators{.telemetry = &telemetry});
+  QCoro::waitFor(controller->ready());
+  controller->setSubscription(kAmsterdam);
+  controller->setTunnelProbe([](std::chrono::milliseconds) -> QCoro::Task<TunnelProbeResult> {
+    co_return TunnelProbeResult{.probe = probes::ProbeResult{.delayMs = 42}};
+  });
+  controller->connect();
+  ASSERT_TRUE(spinUntil([&] { return platform.startCalls == 1; }));
+  platform.sendStatus(NativeState::connected, 1, 2);
+  ASSERT_TRUE(spinUntil([&] { return Now().state == VpnState::on; }));
+  EXPECT_TRUE(spinUntil([&] { return telemetry.nodes >= 3; }, 2s));
+  QCoro::waitFor(controller->disconnect());
+  const int reported = telemetry.nodes;
+  spin(400ms);
+  EXPECT_EQ(telemetry.nodes, reported) << "nothing after the session ended";
 }
 
 TEST_F(VpnControllerTest, RefusedConnectsEndIdleWithTheirError) {

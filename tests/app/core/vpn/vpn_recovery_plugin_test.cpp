@@ -84,7 +84,7 @@ class RecoveryWithThePlugin : public ::testing::Test {
     platform = std::make_unique<PluginCorePlatform>(host);
 
     VpnTimings timings;
-    timings.watchInterval = 400ms;
+    timings.watch.sample = 400ms;
     timings.attempts = {.firstPause = 200ms, .secondPause = 300ms, .laterPause = 400ms};
     vpn = std::make_unique<VpnController>(*preferences, *platform, timings, ServiceHosts{}, nullptr,
                                           VpnCollaborators{autoReconnect.get(), autoServer.get(), probeController.get(),

@@ -42,7 +42,7 @@ class VpnRecoveryTest : public ::testing::Test {
     t.stopLimit = 500ms;
     t.tunnelProbeBudget = 300ms;
     t.tunnelWatchdog = 1s;
-    t.watchInterval = 40ms;
+    t.watch.sample = 40ms;
     t.attempts = {.firstPause = 60ms, .secondPause = 90ms, .laterPause = 120ms};
     t.recoveryDeadline = 5s;
     t.recoveryCooldown = 400ms;
