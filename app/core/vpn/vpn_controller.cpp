@@ -9,6 +9,7 @@
 #include "app/core/probes/tunnel_measure.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/recovery/auto_server_controller.h"
+#include "app/core/vpn/adblock_plan.h"
 #include "app/core/vpn/kill_switch_controller.h"
 #include "app/core/vpn/preconnect_choice.h"
 #include "app/core/vpn/start_plan.h"
@@ -190,6 +191,10 @@ QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMo
       co_return;
     }
     StartPlan plan = std::get<StartPlan>(std::move(planned));
+    if (!applyAdBlockToPlan(plan, preferences_)) {
+      publish(VpnSnapshot::idle(VpnError::adBlockUnavailable));
+      co_return;
+    }
     portShift_ = plan.portShift;
     fallbackStart_ = std::move(plan.fallback);
     connectingServer_ = server;
