@@ -83,7 +83,7 @@ for pair in "easylist-domains.hosts:$easylist:EasyList" "easyprivacy-domains.hos
   IFS=: read -r file source title <<<"$pair"
   comm -23 <(plain_domain_rules "$source") <(plain_domain_exceptions "$source") |
     write_hosts "$file" "$title: the names its plain domain rules block" "assets/thirdparties/${source#"$assets/"}" \
-      "GPL-3+ or CC-BY-SA-3.0+, as EasyList"
+      "CC-BY-SA-3.0+, one of the two EasyList offers"
 done
 plain_host_lines "$urlhaus" |
   write_hosts urlhaus-online-domains.hosts "URLhaus online malicious URL blocklist: its host names" \
