@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <unordered_set>
 
@@ -105,6 +106,40 @@ void sniffNames(ordered_json& inbounds) {
   if (!found) throw AdBlockFormatError("No AdBlock traffic inlet");
 }
 
+// A text that no string of the configuration holds.
+std::string markAbsentFrom(const std::string& text) {
+  std::string mark = "orvantis-adblock-names";
+  while (text.find(mark) != std::string::npos) mark += '-';
+  return mark;
+}
+
+// Serialising one JSON string per name took twice a connect's budget; the
+// names are host names, which need no escaping, so they are written in place
+// of the mark, indented as the configuration's other arrays.
+std::string withNames(const std::string& text, const std::string& mark, const std::vector<std::string_view>& names) {
+  const std::string quoted = '"' + mark + '"';
+  const std::size_t at = text.find(quoted);
+  const std::size_t lineStart = text.rfind('\n', at) + 1;
+  const std::size_t indent = text.find_first_not_of(' ', lineStart) - lineStart;
+  const std::string inner(indent + 2, ' ');
+  std::string result;
+  result.reserve(text.size() + names.size() * (inner.size() + 12) +
+                 std::accumulate(names.begin(), names.end(), std::size_t{0},
+                                 [](std::size_t sum, std::string_view name) { return sum + name.size(); }));
+  result.append(text, 0, at);
+  result += "[\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    result += inner;
+    result += "\"full:";
+    result += names[i];
+    result += i + 1 < names.size() ? "\",\n" : "\"\n";
+  }
+  result.append(indent, ' ');
+  result += ']';
+  result.append(text, at + quoted.size());
+  return result;
+}
+
 ordered_json arrayAt(const ordered_json& object, const char* key) {
   const auto found = object.find(key);
   if (found == object.end()) return ordered_json::array();
@@ -148,9 +183,9 @@ std::string applyAdBlock(std::string_view configText, const AdBlockFilter& filte
   allowedNames.insert(exceptions.begin(), exceptions.end());
   addServerNames(outbounds, allowedNames);
   const std::unordered_set<std::string_view> allowed(allowedNames.begin(), allowedNames.end());
-  ordered_json blocked = ordered_json::array();
+  std::vector<std::string_view> blocked;
   for (const std::string& name : filter.names()) {
-    if (!isAllowed(name, allowed)) blocked.push_back("full:" + name);
+    if (!isAllowed(name, allowed)) blocked.push_back(name);
   }
 
   const auto existingRouting = config.find("routing");
@@ -160,20 +195,23 @@ std::string applyAdBlock(std::string_view configText, const AdBlockFilter& filte
   for (const ordered_json& rule : arrayAt(routing, "rules")) {
     if (!rule.is_object() || rule.value("outboundTag", ordered_json()) != kAdBlockOutboundTag) rules.push_back(rule);
   }
-
+  const auto position = std::find_if_not(rules.begin(), rules.end(), keepsPriority) - rules.begin();
   if (!blocked.empty()) {
     ordered_json inbounds = arrayAt(config, "inbounds");
     sniffNames(inbounds);
     config["inbounds"] = std::move(inbounds);
     outbounds.push_back({{"tag", kAdBlockOutboundTag}, {"protocol", "blackhole"}});
-    const auto at = std::find_if_not(rules.begin(), rules.end(), keepsPriority);
-    rules.insert(at,
-                 ordered_json{{"type", "field"}, {"domain", std::move(blocked)}, {"outboundTag", kAdBlockOutboundTag}});
   }
   routing["rules"] = std::move(rules);
   config["outbounds"] = std::move(outbounds);
   config["routing"] = std::move(routing);
-  return config.dump(2);
+  if (blocked.empty()) return config.dump(2);
+
+  const std::string mark = markAbsentFrom(config.dump(2));
+  ordered_json& placed = config["routing"]["rules"];
+  placed.insert(placed.begin() + position,
+                ordered_json{{"type", "field"}, {"domain", mark}, {"outboundTag", kAdBlockOutboundTag}});
+  return withNames(config.dump(2), mark, blocked);
 }
 
 }  // namespace orvantis::adblock

@@ -192,6 +192,7 @@ TEST(ApplyAdBlock, InTunnelModeBlocksAfterDnsAndTheServersDirectRuleBeforeTheRes
 
 TEST(ApplyAdBlock, ReplacesItsOwnPartsAndRemovesThemWhenNothingIsLeftToBlock) {
   const std::string once = Apply(kProxyConfig, {"ads.example", "more.example"});
+  EXPECT_EQ(once, ordered_json::parse(once).dump(2)) << "JSON indented by two spaces";
   const std::string twice = Apply(once, {"ads.example", "more.example"});
   EXPECT_EQ(twice, once);
   const ordered_json cleared =
@@ -199,6 +200,16 @@ TEST(ApplyAdBlock, ReplacesItsOwnPartsAndRemovesThemWhenNothingIsLeftToBlock) {
   EXPECT_EQ(BlockingOf(cleared).at, -1);
   EXPECT_EQ(cleared["outbounds"].size(), 1u);
   EXPECT_EQ(cleared["routing"]["rules"], ordered_json::array());
+}
+
+TEST(ApplyAdBlock, AConfigurationsOwnTextsStayAsTheyWere) {
+  ordered_json config = ordered_json::parse(kProxyConfig);
+  config["remarks"] = {"orvantis-adblock-names", "\"orvantis-adblock-names-\"", "tab\tand \u00e9"};
+  const std::string result = Apply(config.dump(), {"ads.example"});
+  const ordered_json parsed = ordered_json::parse(result);
+  EXPECT_EQ(result, parsed.dump(2));
+  EXPECT_EQ(parsed["remarks"], config["remarks"]);
+  EXPECT_EQ(BlockingOf(parsed).names, Names{"full:ads.example"});
 }
 
 TEST(ApplyAdBlock, RefusesConfigurationsItCannotBlockIn) {
