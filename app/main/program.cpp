@@ -10,6 +10,7 @@
 
 #include <system_error>
 
+#include "app/core/adblock/adblock_controller.h"
 #include "app/core/build_settings/build_settings.h"
 #include "app/core/bypass/bypass_apps_controller.h"
 #include "app/core/bypass/bypass_hosts_controller.h"
@@ -175,6 +176,8 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   auto& updates =
       scope_.provide(std::make_shared<updates::UpdateController>(preferences, *updateRuntime_, setup.updates));
   auto& appearance = scope_.provide(std::make_shared<appearance::AppearanceController>(preferences));
+  // For the settings screen; a connect reads the stored settings itself.
+  scope_.provide(std::make_shared<adblock::AdBlockController>(preferences));
   auto& locale = scope_.provide(std::make_shared<l10n::LocaleController>(preferences, setup.systemLanguage));
   // The account's service publishes its status beside its API.
   auto& serviceStatus = scope_.provide(std::make_shared<service_status::StatusController>(

@@ -19,8 +19,11 @@ class LoopbackVlessServer {
   static constexpr const char* kUserId = "6f1c3a52-9d0e-4b7a-8c21-0e5f4d3b2a19";
 
   // Writes its configuration into `folder`, starts v2ray and waits up to
-  // 10 s for the listener; ready() tells whether it came up.
-  explicit LoopbackVlessServer(const std::filesystem::path& folder, const std::string& userId = kUserId);
+  // 10 s for the listener; ready() tells whether it came up. With
+  // `redirectPort` everything it carries goes to 127.0.0.1 on that port,
+  // whatever name was asked for, so no name is ever looked up.
+  explicit LoopbackVlessServer(const std::filesystem::path& folder, const std::string& userId = kUserId,
+                               std::optional<std::uint16_t> redirectPort = std::nullopt);
 
   bool ready() const { return ready_; }
   std::uint16_t port() const { return port_; }

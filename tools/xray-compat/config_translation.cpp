@@ -63,7 +63,14 @@ void TranslateStream(Json& stream) {
 }
 
 void TranslateSniffing(Json& sniffing) {
+  // v2ray routes by the sniffed name too, it only also connects to it, so
+  // the same names are blocked.
   sniffing.erase("routeOnly");
+  // Only metadata sniffers (fakedns) work then, and v2ray has none of them.
+  if (sniffing.value("metadataOnly", false) == true) {
+    sniffing["enabled"] = false;
+  }
+  sniffing.erase("metadataOnly");
   auto protocols = sniffing.find("destOverride");
   if (protocols == sniffing.end() || !protocols->is_array()) {
     return;

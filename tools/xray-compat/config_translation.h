@@ -8,9 +8,10 @@
 // - `metrics`: v2ray 4.34 has no metrics endpoint; the adapter serves it
 //   itself (see metrics_plan.h), so the member is left out.
 // - dropped because v2ray 4.34 lacks the feature: `log.dnsLog`, VLESS users'
-//   `flow`, sniffing's `routeOnly`, tlsSettings' `fingerprint`, and sniffing
-//   destOverride values other than "http" and "tls" (v2ray refuses "quic"
-//   and "fakedns").
+//   `flow`, sniffing's `routeOnly` and `metadataOnly`, tlsSettings'
+//   `fingerprint`, and sniffing destOverride values other than "http" and
+//   "tls" (v2ray refuses "quic" and "fakedns"). Sniffing that is
+//   `metadataOnly` is turned off: v2ray has no metadata sniffer.
 // - refused: a stream `security` other than none or tls (v2ray silently
 //   ignores unknown ones, such as "reality", and would send plain traffic),
 //   and transports v2ray 4.34 does not have (xhttp, splithttp, httpupgrade,

@@ -9,24 +9,36 @@
 #include <QSaveFile>
 
 #include <limits>
+#include <utility>
 
 namespace orvantis {
 
 PreferencesStore::PreferencesStore(QString filePath, QObject* parent)
     : QObject(parent), filePath_(std::move(filePath)) {
+  reload();
+}
+
+void PreferencesStore::reload() {
+  const QJsonObject before = std::exchange(values_, QJsonObject());
   QFile file(filePath_);
-  if (!file.exists()) return;
-  QJsonParseError error{};
-  QJsonDocument document;
-  if (file.open(QIODevice::ReadOnly)) document = QJsonDocument::fromJson(file.readAll(), &error);
-  file.close();
-  if (document.isObject() && error.error == QJsonParseError::NoError) {
-    values_ = document.object();
-    return;
+  if (file.exists()) {
+    QJsonParseError error{};
+    QJsonDocument document;
+    if (file.open(QIODevice::ReadOnly)) document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (document.isObject() && error.error == QJsonParseError::NoError) {
+      values_ = document.object();
+    } else {
+      keptAside_ =
+          filePath_ + ".unreadable-" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+      if (!QFile::rename(filePath_, keptAside_)) keptAside_ = filePath_;
+    }
   }
-  keptAside_ = filePath_ + ".unreadable-" +
-               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  if (!QFile::rename(filePath_, keptAside_)) keptAside_ = filePath_;
+  QStringList keys = before.keys() + values_.keys();
+  keys.removeDuplicates();
+  for (const QString& key : keys) {
+    if (before.value(key) != values_.value(key)) emit changed(key);
+  }
 }
 
 std::optional<bool> PreferencesStore::getBool(const QString& key) const {
@@ -63,6 +75,11 @@ std::optional<QStringList> PreferencesStore::getStringList(const QString& key) c
   return list;
 }
 
+std::optional<QJsonValue> PreferencesStore::getValue(const QString& key) const {
+  if (!values_.contains(key)) return std::nullopt;
+  return values_.value(key);
+}
+
 bool PreferencesStore::setBool(const QString& key, bool value) { return store(key, value); }
 
 bool PreferencesStore::setInt(const QString& key, qint64 value) {
@@ -76,6 +93,8 @@ bool PreferencesStore::setString(const QString& key, const QString& value) {
 bool PreferencesStore::setStringList(const QString& key, const QStringList& value) {
   return store(key, QJsonArray::fromStringList(value));
 }
+
+bool PreferencesStore::setValue(const QString& key, const QJsonValue& value) { return store(key, value); }
 
 bool PreferencesStore::remove(const QString& key) {
   if (!values_.contains(key)) return true;

@@ -24,13 +24,20 @@ class PreferencesStore : public QObject {
   std::optional<qint64> getInt(const QString& key) const;
   std::optional<QString> getString(const QString& key) const;
   std::optional<QStringList> getStringList(const QString& key) const;
+  // Any JSON value; none when the key is absent.
+  std::optional<QJsonValue> getValue(const QString& key) const;
 
   // False when the file could not be written; the value is kept in memory.
   bool setBool(const QString& key, bool value);
   bool setInt(const QString& key, qint64 value);
   bool setString(const QString& key, const QString& value);
   bool setStringList(const QString& key, const QStringList& value);
+  bool setValue(const QString& key, const QJsonValue& value);
   bool remove(const QString& key);
+
+  // Reads the file again, so what only memory held (a refused write) is
+  // gone; `changed` follows for every key whose value differs.
+  void reload();
 
   // Where an unreadable file was moved at load; empty when the load was clean.
   QString keptAsidePath() const { return keptAside_; }

@@ -12,6 +12,8 @@
 #include "app/core/probes/tunnel_measure.h"
 #include "app/core/recovery/auto_reconnect_controller.h"
 #include "app/core/recovery/auto_server_controller.h"
+#include "app/core/adblock/adblock_settings.h"
+#include "app/core/vpn/adblock_plan.h"
 #include "app/core/vpn/kill_switch_controller.h"
 #include "app/core/vpn/preconnect_choice.h"
 #include "app/core/vpn/start_plan.h"
@@ -206,6 +208,10 @@ QCoro::Task<> VpnController::connectOnce(bool fromRecovery, bool& retryInProxyMo
       co_return;
     }
     StartPlan plan = std::get<StartPlan>(std::move(planned));
+    if (!applyAdBlockToPlan(plan, preferences_)) {
+      publish(VpnSnapshot::idle(VpnError::adBlockUnavailable));
+      co_return;
+    }
     portShift_ = plan.portShift;
     fallbackStart_ = std::move(plan.fallback);
     connectingServer_ = server;
@@ -620,7 +626,8 @@ QCoro::Task<> VpnController::sweepIfDue() {
 RoutingPolicy VpnController::routingPolicy() const {
   return {.bypassHosts = bypassHosts_ != nullptr ? bypassHosts_->entries() : QStringList(),
           .bypassApps = bypassApps_ != nullptr ? bypassApps_->paths() : QStringList(),
-          .killSwitchOn = killSwitch_ != nullptr && killSwitch_->inEffect()};
+          .killSwitchOn = killSwitch_ != nullptr && killSwitch_->inEffect(),
+          .adBlock = preferences_.getValue(QString::fromLatin1(adblock::kAdBlockPreferenceKey))};
 }
 
 QCoro::Task<> VpnController::followModeWithKillSwitch() {

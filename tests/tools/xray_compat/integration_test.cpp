@@ -368,6 +368,36 @@ TEST_F(XrayCompat, CoreLooksForGeoFilesWhereXrayWould) {
   }
 }
 
+// AdBlock's parts as the application writes them: an inlet that did not sniff
+// now sniffs with xray's routeOnly and metadataOnly, and the blocked names go
+// to a blackhole. The request names only an address; the name is in its Host
+// header, so v2ray must sniff to block it. The server sends everything to the
+// site, so no name is looked up.
+TEST_F(XrayCompat, AdBlocksSniffingMakesV2rayBlockByTheNameARequestCarries) {
+  LoopbackHttpServer site("not blocked\n");
+  LoopbackVlessServer server(configs_.path(), LoopbackVlessServer::kUserId, site.port());
+  ASSERT_TRUE(site.listening());
+  ASSERT_TRUE(server.ready());
+  const ClientPorts ports;
+  Json config = XrayClientConfig(ports, server.port());
+  config["inbounds"][0]["sniffing"] = Json::parse(
+      R"({"enabled": true, "metadataOnly": false, "destOverride": ["http", "tls", "quic"], "routeOnly": true})");
+  config["outbounds"].push_back({{"tag", "orvantis-adblock"}, {"protocol", "blackhole"}});
+  config["routing"]["rules"].push_back(
+      {{"type", "field"}, {"domain", {"full:ads.example"}}, {"outboundTag", "orvantis-adblock"}});
+  const auto adapter = StartAdapter(config);
+  ASSERT_TRUE(WaitForLoopbackListener(ports.socks, kWait));
+
+  auto fetch = [&](const std::string& name) -> std::optional<std::string> {
+    const UniqueFd connection = Socks5Connect(ports.socks, "127.0.0.1", site.port());
+    if (!connection.valid()) return std::nullopt;
+    return HttpGetBody(connection.get(), "/", name);
+  };
+  EXPECT_EQ(fetch("other.example"), "not blocked\n");
+  EXPECT_NE(fetch("ads.example"), "not blocked\n");
+  EXPECT_EQ(site.served(), 1);
+}
+
 TEST_F(XrayCompat, VersionHasXraysForm) {
   for (const char* form : {"-version", "version"}) {
     const auto run = RunToCompletion({kXray, form}, kWait);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "app/core/foundation/preferences_store.h"
@@ -44,6 +45,26 @@ TEST(PreferencesStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten) {
   QFile aside(store.keptAsidePath());
   ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
   EXPECT_EQ(aside.readAll(), QByteArray("{ not json"));
+}
+
+TEST(PreferencesStoreTest, ReloadTakesWhatTheFileHoldsAndSaysWhichKeysChanged) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("preferences.json"));
+  PreferencesStore reader(path);
+  ASSERT_TRUE(reader.setString(QStringLiteral("kept"), QStringLiteral("same")));
+  ASSERT_TRUE(reader.setBool(QStringLiteral("dropped"), true));
+  PreferencesStore writer(path);
+  ASSERT_TRUE(writer.remove(QStringLiteral("dropped")));
+  ASSERT_TRUE(writer.setValue(QStringLiteral("added"), QJsonObject{{QStringLiteral("on"), true}}));
+
+  QStringList changed;
+  QObject::connect(&reader, &PreferencesStore::changed, [&](const QString& key) { changed.push_back(key); });
+  reader.reload();
+  changed.sort();
+  EXPECT_EQ(changed, (QStringList{QStringLiteral("added"), QStringLiteral("dropped")}));
+  EXPECT_EQ(reader.getValue(QStringLiteral("dropped")), std::nullopt);
+  EXPECT_EQ(reader.getValue(QStringLiteral("added")), QJsonValue(QJsonObject{{QStringLiteral("on"), true}}));
+  EXPECT_EQ(reader.getString(QStringLiteral("kept")), QStringLiteral("same"));
 }
 
 }  // namespace
