@@ -1,7 +1,8 @@
 // The system's file-open dialog for one executable.
 
-#include <shobjidl.h>
 #include <windows.h>
+
+#include <shobjidl.h>
 #include <wrl/client.h>
 
 #include <filesystem>

@@ -1,8 +1,9 @@
 // A file's shell icon as PNG bytes, through GDI+'s PNG encoder.
 
+#include <windows.h>
+
 #include <objidl.h>
 #include <shellapi.h>
-#include <windows.h>
 // GDI+ needs min/max and the COM stream types declared before it.
 #include <algorithm>
 using std::max;

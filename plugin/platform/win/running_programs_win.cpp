@@ -1,7 +1,8 @@
 // Programs that run now, by the image path of each process.
 
-#include <tlhelp32.h>
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include "plugin/platform/win/program_sources.h"
 

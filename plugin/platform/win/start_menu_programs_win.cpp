@@ -1,12 +1,13 @@
 // Programs of the Start menu: the shortcuts of the user's and everybody's
 // Programs folders, and the items of the shell's application folder.
 
+#include <windows.h>
+
 #include <knownfolders.h>
 #include <objbase.h>
 #include <propkey.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 #include <wrl/client.h>
 
 #include <filesystem>

@@ -3,9 +3,10 @@
 // copies of a helper program in the test's own folder, shortcuts in a folder
 // of the user's Start menu, registry keys of their own, and text files.
 
+#include <windows.h>
+
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 #include <wrl/client.h>
 
 #include <filesystem>
