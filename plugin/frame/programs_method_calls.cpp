@@ -37,7 +37,7 @@ void TesselVlessPlugin::HandleProgramsCall(const channel::MethodCall& call, Meth
         shared->Success(channel::Value(std::move(rows)));
       });
     });
-    if (!queued) shared->Error("BUSY", "Native operation queue is full");
+    if (!queued) shared->Error(kBusy, kBusyMessage);
   } else if (call.method == "vybratExe") {
     // Modal over the application's window: the UI thread waits in the dialog.
     const platform::PickedExecutable picked = programs->PickExecutable(windowHandle_);

@@ -32,6 +32,9 @@ namespace orvantis {
 inline constexpr char kVlessChannel[] = "tessel_vless";
 inline constexpr char kStatusChannel[] = "tessel_vless/status";
 inline constexpr char kProgramsChannel[] = "orvantis/prilozheniya";
+// The answer to a call whose worker queue is full.
+inline constexpr char kBusy[] = "BUSY";
+inline constexpr char kBusyMessage[] = "Native operation queue is full";
 
 class TesselVlessPlugin {
  public:

@@ -104,6 +104,11 @@ bool IsUserProgram(const std::wstring& path) {
   return std::find(kOwnPrograms.begin(), kOwnPrograms.end(), name) == kOwnPrograms.end();
 }
 
+bool IsReparsePoint(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool IsUsableFolder(const std::filesystem::path& folder) {
   if (ExecutableFromIconLocation((folder / L"probe.exe").wstring()).empty()) return false;
   const DWORD attributes = GetFileAttributesW(folder.c_str());

@@ -24,6 +24,9 @@ std::wstring ExecutableFromIconLocation(std::wstring_view location);
 // (the application, its core, tun2socks).
 bool IsUserProgram(const std::wstring& path);
 
+// A link, junction or other reparse point: never followed into.
+bool IsReparsePoint(const std::filesystem::path& path);
+
 // An absolute local folder that exists and is no reparse point.
 bool IsUsableFolder(const std::filesystem::path& folder);
 

@@ -39,11 +39,6 @@ std::optional<std::filesystem::path> KnownFolder(REFKNOWNFOLDERID id) {
   return result;
 }
 
-bool IsReparsePoint(const std::filesystem::path& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
 // The raw target path of a shortcut, as its icon location; empty when it
 // cannot be loaded.
 std::wstring ShortcutTarget(const std::filesystem::path& shortcut) {

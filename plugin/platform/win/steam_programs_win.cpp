@@ -34,11 +34,6 @@ constexpr std::array<std::wstring_view, 6> kSkippedFolders = {L"_commonredist", 
 constexpr std::array<std::wstring_view, 4> kSkippedExecutables = {L"vconsole2.exe", L"steamerrorreporter.exe",
                                                                   L"vc_redist.x64.exe", L"vc_redist.x86.exe"};
 
-bool IsReparsePoint(const fs::path& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
 template <std::size_t N>
 bool OneOf(const std::array<std::wstring_view, N>& names, const std::wstring& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
