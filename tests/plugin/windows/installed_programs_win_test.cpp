@@ -3,6 +3,15 @@
 // is left out, duplicates, icons, and the list through the real plugin.
 
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <objidl.h>
+#include <shlwapi.h>
+// GDI+ needs min/max declared before it.
+#include <algorithm>
+using std::max;
+using std::min;
+#include <gdiplus.h>
 
 #include <algorithm>
 #include <optional>
@@ -64,6 +73,50 @@ TEST(ExecutableFromIconLocation, NamesOnlyLocalProgramExecutables) {
   for (const auto& c : cases) {
     EXPECT_EQ(platform::ExecutableFromIconLocation(c.location), c.expected) << platform::ToUtf8(c.location);
   }
+}
+
+// The PNG decoded again by GDI+: its size and the colour at one point.
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  Gdiplus::ARGB left = 0;   // at (8, 16)
+  Gdiplus::ARGB right = 0;  // at (24, 16)
+};
+
+std::optional<Decoded> Decode(const std::vector<std::uint8_t>& png) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return std::nullopt;
+  std::optional<Decoded> decoded;
+  if (IStream* stream = SHCreateMemStream(png.data(), static_cast<UINT>(png.size()))) {
+    {
+      Gdiplus::Bitmap bitmap(stream);
+      Gdiplus::Color left;
+      Gdiplus::Color right;
+      if (bitmap.GetLastStatus() == Gdiplus::Ok && bitmap.GetPixel(8, 16, &left) == Gdiplus::Ok &&
+          bitmap.GetPixel(24, 16, &right) == Gdiplus::Ok) {
+        decoded = Decoded{static_cast<int>(bitmap.GetWidth()), static_cast<int>(bitmap.GetHeight()), left.GetValue(),
+                          right.GetValue()};
+      }
+    }
+    stream->Release();
+  }
+  Gdiplus::GdiplusShutdown(token);
+  return decoded;
+}
+
+TEST(FileIconPng, IsTheExecutablesOwnIconWithItsTransparency) {
+  const TempFolder folder;
+  const fs::path program = folder.path / "Half Red" / "half.exe";
+  PlantProgram(program);
+  const std::vector<std::uint8_t> png = platform::FileIconPng(program.wstring());
+  ASSERT_TRUE(IsPng(png));
+  const std::optional<Decoded> decoded = Decode(png);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 32);
+  EXPECT_EQ(decoded->height, 32);
+  EXPECT_EQ(decoded->left, 0xFFFF0000u);  // opaque red
+  EXPECT_EQ(decoded->right >> 24, 0u);    // clear
 }
 
 // A small Steam folder: a game with a launcher, a second library (listed in

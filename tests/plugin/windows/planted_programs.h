@@ -17,10 +17,10 @@
 
 namespace orvantis::testing {
 
-// A copy of the helper program (it has the shell's icon of an executable).
+// A copy of the helper program with its own icon (half_red.ico).
 inline void PlantProgram(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path());
-  std::filesystem::copy_file(ProgramFolder() / L"process_probe.exe", path,
+  std::filesystem::copy_file(ProgramFolder() / L"icon_probe.exe", path,
                              std::filesystem::copy_options::overwrite_existing);
 }
 
