@@ -4,7 +4,8 @@
 find_package(Threads REQUIRED)
 
 if(ORVANTIS_BUILD_APP)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Qml Quick Network)
+  # Widgets for Qt's file dialog alone, where the plugin shows none.
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Qml Quick Network Widgets)
   find_package(QCoro6 REQUIRED COMPONENTS Core Network)
   find_package(OpenSSL 3 REQUIRED)
   find_package(yaml-cpp REQUIRED)

@@ -1,9 +1,9 @@
 // The program `orvantis`: opens the window, loads the native plugin from the
 // program's own folder, and builds the controllers under one provider scope.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QQuickWindow>
 
@@ -19,7 +19,8 @@ namespace {
 int runApp(int argc, char* argv[], QString& restart) {
   QElapsedTimer started;
   started.start();
-  QGuiApplication app(argc, argv);
+  // Widgets' application: Qt's file dialog picks a program where the plugin shows none.
+  QApplication app(argc, argv);
   // A second start hands over and ends before it touches anything.
   const std::unique_ptr<orvantis::shell::SingleInstance> instance = orvantis::shell::SingleInstance::claim(
       orvantis::shell::SingleInstance::socketNameForThisUser(), QCoreApplication::arguments());

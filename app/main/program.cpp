@@ -21,7 +21,9 @@
 #include "app/core/foundation/quit_on_signals.h"
 #include "app/core/network/own_requests.h"
 #include "app/core/platform/platform_services.h"
+#include "app/core/plugin_clients/executable_file_dialog.h"
 #include "app/core/plugin_clients/plugin_core_platform.h"
+#include "app/core/plugin_clients/plugin_installed_programs.h"
 #include "app/core/plugin_clients/plugin_kill_switch.h"
 #include "app/core/plugin_clients/plugin_protected_store.h"
 #include "app/core/probes/measurement_telemetry.h"
@@ -167,6 +169,8 @@ Program::Program(host::PluginHost& host, const ProgramSetup& setup,
   scope_.provide(std::make_shared<vpn::KillSwitchController>(preferences, killSwitchPlatform));
   scope_.provide(std::make_shared<bypass::BypassHostsController>(preferences));
   scope_.provide(std::make_shared<bypass::BypassAppsController>(preferences));
+  scope_.provide<bypass::InstalledProgramsSource>(
+      std::make_shared<bypass::PluginInstalledPrograms>(host, &bypass::chooseExecutableWithQt));
   vpn_ = &scope_.provide(connectionOfTheBuild(scope_, secrets));
   auto& account = scope_.provide(std::make_shared<AccountWiring>(setup.account, preferences, secrets, *vpn_));
   account.startWhenReady(*gate_);

@@ -36,12 +36,9 @@ TesselVlessPlugin::TesselVlessPlugin(Registrar& registrar, PluginServices servic
                                                     MethodResult result) {
     HandleMethodCall(call, std::move(result));
   });
-  // The installed-programs catalogue has no handler yet: every call is
-  // answered not-implemented, which the application reads as "no catalogue".
-  registrar_.SetMethodHandler(kProgramsChannel,
-                              [](const channel::MethodCall&, MethodResult result) {
-                                result.NotImplemented();
-                              });
+  registrar_.SetMethodHandler(kProgramsChannel, [this](const channel::MethodCall& call, MethodResult result) {
+    HandleProgramsCall(call, std::move(result));
+  });
   registrar_.SetMethodHandler(kStatusChannel, [this](const channel::MethodCall& call,
                                                      MethodResult result) {
     HandleStatusSubscription(call, std::move(result));
@@ -60,6 +57,7 @@ TesselVlessPlugin::TesselVlessPlugin(Registrar& registrar, PluginServices servic
 TesselVlessPlugin::~TesselVlessPlugin() {
   dispatcher_->Close();
   secretWorkers_.Join();
+  programWorkers_.Join();
   workers_.Join();
   StopStatusThread();
   services_.engine->Stop();

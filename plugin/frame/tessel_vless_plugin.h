@@ -2,12 +2,13 @@
 // The native end of the application <-> plugin link: opens the plugin's
 // channels, decodes every method call, runs connects and disconnects on an
 // operation thread and secret-store calls on a thread of their own, samples
-// traffic once a second while connected, and brings every answer and status
-// event back to the UI thread.
+// traffic once a second while connected, lists the installed programs on a
+// thread of their own, and brings every answer and status event back to the
+// UI thread.
 //
 // Lifetime: owned by the registrar and destroyed on the UI thread. Destruction
-// closes the dispatcher, waits for every operation, secret and side-job thread
-// and stops the engine, so no thread outlives the object.
+// closes the dispatcher, waits for every operation, secret, programs and
+// side-job thread and stops the engine, so no thread outlives the object.
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +32,9 @@ namespace orvantis {
 inline constexpr char kVlessChannel[] = "tessel_vless";
 inline constexpr char kStatusChannel[] = "tessel_vless/status";
 inline constexpr char kProgramsChannel[] = "orvantis/prilozheniya";
+// The answer to a call whose worker queue is full.
+inline constexpr char kBusy[] = "BUSY";
+inline constexpr char kBusyMessage[] = "Native operation queue is full";
 
 class TesselVlessPlugin {
  public:
@@ -61,6 +65,8 @@ class TesselVlessPlugin {
 
   // `tessel_vless/status`: "listen" and "cancel" (UI thread).
   void HandleStatusSubscription(const channel::MethodCall& call, MethodResult result);
+  // `orvantis/prilozheniya`: "spisok" and "vybratExe" (UI thread).
+  void HandleProgramsCall(const channel::MethodCall& call, MethodResult result);
 
   // Operation thread.
   void RunStart(const StartRequest& request, const SharedResult& result);
@@ -105,6 +111,7 @@ class TesselVlessPlugin {
   std::uint64_t runNumber_ = 0;  // counts successful starts; operation thread only
   JoinedThreads sideJobs_;       // delay measurements, core version queries and kill-switch disarms
   OwnedWorkers secretWorkers_;
+  OwnedWorkers programWorkers_;  // program enumerations, one at a time
   OwnedWorkers workers_;
 };
 

@@ -15,10 +15,8 @@ namespace orvantis {
 namespace {
 
 constexpr char kInvalidArguments[] = "INVALID_ARGUMENTS";
-constexpr char kBusy[] = "BUSY";
 // As many networks as the application ever resolves a bypass list into.
 constexpr std::size_t kMostBypassSubnets = 256;
-constexpr char kBusyMessage[] = "Native operation queue is full";
 // The outbound that sends chosen applications past the tunnel, as it appears
 // quoted in a prepared configuration.
 constexpr std::string_view kDirectAppsTag = "\"orvantis-direct-apps\"";

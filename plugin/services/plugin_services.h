@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "plugin/platform/installed_programs.h"
+
 namespace orvantis {
 
 enum class TunnelBackend { kBuiltIn, kTun2Socks };
@@ -76,10 +78,22 @@ class SystemIntegration {
   virtual bool SecretDelete(const std::string& key) = 0;
 };
 
+// The installed programs and the executable dialog.
+class ProgramCatalogue {
+ public:
+  virtual ~ProgramCatalogue() = default;
+  // The whole enumeration; seconds on a full system. Never the UI thread.
+  virtual std::vector<platform::InstalledProgram> List() = 0;
+  // The modal dialog over `ownerWindow`. UI thread.
+  virtual platform::PickedExecutable PickExecutable(void* ownerWindow) = 0;
+};
+
 struct PluginServices {
   std::shared_ptr<Engine> engine;
   std::shared_ptr<KillSwitch> killSwitch;
   std::shared_ptr<SystemIntegration> system;
+  // None: the programs channel answers every call not implemented.
+  std::shared_ptr<ProgramCatalogue> programs;
 };
 
 }  // namespace orvantis

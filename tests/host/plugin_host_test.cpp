@@ -7,8 +7,13 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <thread>
 
 #include "channel/method_codec.h"
@@ -84,6 +89,47 @@ TEST_F(PluginHostTest, StatusListenersGetTheInitialEventAndTheStopEvent) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0], channel::IdleStatus(false, 0));
   EXPECT_EQ(events[1], channel::IdleStatus(false, 0));
+}
+
+TEST_F(PluginHostTest, TheProgramsChannelListsTheDesktopsProgramsInItsWireForm) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString program = root.filePath(QStringLiteral("bin/atlas"));
+  const QString icon = root.filePath(QStringLiteral("atlas.png"));
+  const QByteArray png("\x89PNG\r\n\x1a\natlas", 13);
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("home/applications")));
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("bin")));
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("empty")));
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  };
+  ASSERT_TRUE(write(program, "#!/bin/sh\n"));
+  ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  ASSERT_TRUE(write(icon, png));
+  ASSERT_TRUE(
+      write(root.filePath(QStringLiteral("home/applications/atlas.desktop")),
+            ("[Desktop Entry]\nType=Application\nName=Atlas\nExec=" + program + " %U\nIcon=" + icon + "\n").toUtf8()));
+  qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("home")).toUtf8());
+  qputenv("XDG_DATA_DIRS", root.filePath(QStringLiteral("empty")).toUtf8());
+
+  MethodChannel programs(host, QStringLiteral("orvantis/prilozheniya"));
+  const MethodAnswer list = QCoro::waitFor(programs.invoke("spisok", {}, 60s));
+  qunsetenv("XDG_DATA_HOME");
+  qunsetenv("XDG_DATA_DIRS");
+  ASSERT_TRUE(list.ok()) << list.code;
+  const channel::List* rows = list.result.As<channel::List>();
+  ASSERT_NE(rows, nullptr);
+  const channel::Value expected(channel::Map{
+      {"id", QFileInfo(program).canonicalFilePath().toStdString()},
+      {"name", "Atlas"},
+      {"icon", channel::ByteList(png.begin(), png.end())},
+      {"exists", true},
+      {"source", "installed"},
+  });
+  EXPECT_NE(std::find(rows->begin(), rows->end(), expected), rows->end());
+  // Linux has no native dialog: the application shows its own.
+  EXPECT_EQ(QCoro::waitFor(programs.invoke("vybratExe", {}, 5s)).kind, MethodAnswer::Kind::kNotImplemented);
 }
 
 TEST_F(PluginHostTest, MissingLibraryIsReportedNotFatal) {

@@ -191,7 +191,7 @@ int TestHost::PostTask(void* host, OrvantisTask task, void* user_data) {
   return 1;
 }
 
-void* TestHost::NativeWindow(void*) { return nullptr; }
+void* TestHost::NativeWindow(void* host) { return static_cast<TestHost*>(host)->window_; }
 
 std::int64_t TestHost::RegisterDelegate(void* host, OrvantisWindowProcDelegate delegate,
                                         void* user_data) {

@@ -57,6 +57,8 @@ class TestHost {
   // The next `count` post_task calls are refused.
   void RefusePosts(int count);
   int postAttempts();
+  // What the registrar reports as the application's window (none at first).
+  void SetNativeWindow(void* window) { window_ = window; }
   // Offers a window procedure delegate; tests deliver messages to it.
   void DeliverWindowMessage(std::uint32_t message, std::uintptr_t wparam);
   // Destroys what the plugin handed over, as a host does when the view goes away.
@@ -88,6 +90,7 @@ class TestHost {
   std::map<std::int64_t, std::pair<OrvantisWindowProcDelegate, void*>> delegates_;
   std::int64_t nextDelegateId_ = 1;
   int nextCallId_ = 1;
+  void* window_ = nullptr;
   int refusePosts_ = 0;
   int postAttempts_ = 0;
 };

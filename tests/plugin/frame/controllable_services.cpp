@@ -204,4 +204,46 @@ bool FakeSystemIntegration::SecretDelete(const std::string& key) {
   return true;
 }
 
+std::vector<platform::InstalledProgram> ControllableProgramCatalogue::List() {
+  {
+    std::lock_guard lock(mutex_);
+    listThreads_.push_back(std::this_thread::get_id());
+  }
+  listGate.Pass();
+  std::lock_guard lock(mutex_);
+  ++finishedLists_;
+  return programs_;
+}
+
+platform::PickedExecutable ControllableProgramCatalogue::PickExecutable(void* ownerWindow) {
+  std::lock_guard lock(mutex_);
+  pickOwners_.push_back(ownerWindow);
+  return picked_;
+}
+
+void ControllableProgramCatalogue::SetPrograms(std::vector<platform::InstalledProgram> programs) {
+  std::lock_guard lock(mutex_);
+  programs_ = std::move(programs);
+}
+
+void ControllableProgramCatalogue::SetPick(platform::PickedExecutable picked) {
+  std::lock_guard lock(mutex_);
+  picked_ = std::move(picked);
+}
+
+std::vector<std::thread::id> ControllableProgramCatalogue::listThreads() {
+  std::lock_guard lock(mutex_);
+  return listThreads_;
+}
+
+std::vector<void*> ControllableProgramCatalogue::pickOwners() {
+  std::lock_guard lock(mutex_);
+  return pickOwners_;
+}
+
+int ControllableProgramCatalogue::finishedLists() {
+  std::lock_guard lock(mutex_);
+  return finishedLists_;
+}
+
 }  // namespace orvantis::testing

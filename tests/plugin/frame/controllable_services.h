@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/services/plugin_services.h"
@@ -124,6 +125,31 @@ class FakeSystemIntegration final : public SystemIntegration {
   std::function<void()> beforeExit_;
   bool autostart_ = false;
   std::map<std::string, std::string> secrets_;
+};
+
+// A catalogue whose list and dialog answers the test sets; the list waits at
+// a gate and records the thread it ran on.
+class ControllableProgramCatalogue final : public ProgramCatalogue {
+ public:
+  std::vector<platform::InstalledProgram> List() override;
+  platform::PickedExecutable PickExecutable(void* ownerWindow) override;
+
+  void SetPrograms(std::vector<platform::InstalledProgram> programs);
+  void SetPick(platform::PickedExecutable picked);
+  std::vector<std::thread::id> listThreads();
+  std::vector<void*> pickOwners();
+  // Lists that have returned.
+  int finishedLists();
+
+  Gate listGate;
+
+ private:
+  std::mutex mutex_;
+  std::vector<platform::InstalledProgram> programs_;
+  platform::PickedExecutable picked_;
+  std::vector<std::thread::id> listThreads_;
+  std::vector<void*> pickOwners_;
+  int finishedLists_ = 0;
 };
 
 }  // namespace orvantis::testing
