@@ -11,7 +11,7 @@ std::span<const PinnedList> bundledAdBlockLists() {
       PinnedList{QStringLiteral(":/adblock/easylist-domains.hosts"),
                  "cc810ce8ce5b70d2510ff20b16283f2852601dbcc7c34cfbbca40a9147fb7b06"},
       PinnedList{QStringLiteral(":/adblock/easyprivacy-domains.hosts"),
-                 "f93b092d365bb5dd7a4ef390cb71312bae3f0331b9d008688951dbbded87a3df"},
+                 "533f67c0766ce47fa784650116ab78b14ffde2d74c01b8e36e6dfae2083ad0ba"},
       PinnedList{QStringLiteral(":/adblock/urlhaus-online-domains.hosts"),
                  "02d7263ac03291ae1575ce93fb2a353b2bc05fec88a373130c7c09febe4dacc0"},
   };
