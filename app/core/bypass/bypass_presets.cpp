@@ -10,11 +10,6 @@ const BypassPreset& valvePreset() {
   return preset;
 }
 
-const std::vector<BypassPreset>& bypassPresets() {
-  static const std::vector<BypassPreset> presets{valvePreset()};
-  return presets;
-}
-
 QStringList missingFrom(const BypassPreset& preset, const QStringList& entries) {
   QStringList present;
   for (const QString& entry : entries) present.append(entry.trimmed().toLower());

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
-
 namespace orvantis::bypass {
 
 struct BypassPreset {
@@ -15,7 +13,6 @@ struct BypassPreset {
 
 // "valve": the game servers reached over Steam.
 const BypassPreset& valvePreset();
-const std::vector<BypassPreset>& bypassPresets();
 
 // The preset's networks the list lacks, in the preset's order.
 QStringList missingFrom(const BypassPreset& preset, const QStringList& entries);

@@ -26,7 +26,8 @@ class MeasurementTelemetry {
   virtual void refreshNetwork() {}
   // Delivers what waits in the queue.
   virtual void flush() {}
-  virtual StabilityMap remoteStability() const { return {}; }
+  // Reading may start fetching a newer table.
+  virtual StabilityMap remoteStability() { return {}; }
 };
 
 }  // namespace orvantis::probes

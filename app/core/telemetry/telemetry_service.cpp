@@ -254,15 +254,14 @@ QCoro::Task<> TelemetryService::updateNetwork() {
   if (!consent_.holds(generation)) clearNetworkDescription(preferences_);
 }
 
-probes::StabilityMap TelemetryService::remoteStability() const {
+probes::StabilityMap TelemetryService::remoteStability() {
   const QString stored = preferences_.getString(kStabilityKey).value_or(QString());
   const qint64 age = setup_.now().toMSecsSinceEpoch() - preferences_.getInt(kStabilityAtKey).value_or(0);
   const bool backingOff =
       stabilityFailedAt_.isValid() && stabilityFailedAt_.secsTo(setup_.now()) < kStabilityBackOffSeconds;
   if ((stored.isEmpty() || age >= kStabilityFresh) && !backingOff && !stabilityFetch_.running()) {
-    auto* self = const_cast<TelemetryService*>(this);
-    work_.launch([self](vpn::DetachedWork::Gone gone) -> QCoro::Task<> {
-      if (!gone()) co_await self->updateStability();
+    work_.launch([this](vpn::DetachedWork::Gone gone) -> QCoro::Task<> {
+      if (!gone()) co_await updateStability();
     });
   }
   return probes::parseRemoteStability(stored.toStdString());

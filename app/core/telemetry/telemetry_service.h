@@ -55,12 +55,13 @@ class TelemetryService : public QObject, public probes::MeasurementTelemetry {
   void refreshNetwork() override;
   void flush() override;
   // The cached table; a stale one is fetched again in the background.
-  probes::StabilityMap remoteStability() const override;
+  probes::StabilityMap remoteStability() override;
 
   // Completes when that work is done (tests, and the quit path).
   QCoro::Task<> deliver(std::vector<probes::Measurement> measurements);
   QCoro::Task<> deliverQueued();
   QCoro::Task<> updateNetwork();
+  // Single-flight; after a failure the table is not asked for again for 15 minutes.
   QCoro::Task<> updateStability();
 
  private:
@@ -83,10 +84,10 @@ class TelemetryService : public QObject, public probes::MeasurementTelemetry {
   api::ApiTransport transport_;
   std::set<CancelToken*> activeRequests_;
   SingleFlight flushing_;
-  mutable SingleFlight stabilityFetch_;
-  mutable QDateTime stabilityFailedAt_;
+  SingleFlight stabilityFetch_;
+  QDateTime stabilityFailedAt_;
   bool lastRouteCdn_ = false;
-  mutable vpn::DetachedWork work_;
+  vpn::DetachedWork work_;
 };
 
 }  // namespace orvantis::telemetry

@@ -36,7 +36,6 @@ class KillSwitchController : public QObject {
   // A block of an earlier run is in place and could not be removed: this
   // run lacks the rights. Restarting with them removes it.
   bool leftoverNeedsRights() const { return leftoverNeedsRights_; }
-  bool tunnelInEffect() const { return tunnel_; }
   // The block follows the connection now.
   bool inEffect() const { return setting_ && tunnel_; }
 

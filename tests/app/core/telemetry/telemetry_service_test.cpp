@@ -13,6 +13,7 @@
 #include "app/core/telemetry/telemetry_queue.h"
 #include "app/core/telemetry/telemetry_service.h"
 #include "tests/app/core/api/service_settings.h"
+#include "tests/support/event_loop_waits.h"
 #include "tests/tools/devservice/devservice_process.h"
 #include "tests/tools/devservice/service_control.h"
 
@@ -153,6 +154,27 @@ TEST_F(TelemetryServiceTest, TheQueueKeepsTheFortyNewest) {
   const QStringList kept = queueOnDisk();
   ASSERT_EQ(kept.size(), kQueueLimit);
   EXPECT_TRUE(kept.front().contains(QStringLiteral(R"("n": 1,)"))) << "the oldest went: " << kept.front().toStdString();
+}
+
+// The published stability does not depend on consent, is kept for a day, and
+// a failed fetch is not repeated at every server choice.
+TEST_F(TelemetryServiceTest, ThePublishedStabilityIsFetchedOnceAndAFailureWaitsBeforeTheNextTry) {
+  constexpr char kStability[] = "primary GET /api/v1/public/telemetry/stability";
+  QCoro::waitFor(telemetry.updateStability());
+  ASSERT_EQ(control.count(kStability), 1);
+  EXPECT_FALSE(telemetry.remoteStability().empty());
+  EXPECT_FALSE(preferences.getString(kStabilityKey).value_or(QString()).isEmpty());
+  telemetry.remoteStability();
+  EXPECT_EQ(control.count(kStability), 1) << "a fresh table is not fetched again";
+
+  ASSERT_TRUE(preferences.remove(kStabilityKey));
+  setFaults(R"([{"route": "/api/v1/public/telemetry/stability", "status": 503}])");
+  QCoro::waitFor(telemetry.updateStability());
+  EXPECT_EQ(control.count(kStability), 2) << "the primary host, then the CDN";
+  EXPECT_EQ(control.count("cdn GET /api/v1/public/telemetry/stability"), 1);
+  for (int i = 0; i < 3; ++i) telemetry.remoteStability();
+  orvantis::testing::spin(std::chrono::milliseconds(300));
+  EXPECT_EQ(control.count(kStability), 2) << "no new fetch within the pause after a failure";
 }
 
 TEST_F(TelemetryServiceTest, AChangeInterruptedBetweenItsStepsKeepsTelemetryOffAndAsksAgain) {
