@@ -88,7 +88,9 @@ std::shared_ptr<vpn::VpnController> connectionOfTheBuild(ProviderScope& scope, s
       scope.provided<PreferencesStore>(), scope.provided<vpn::CorePlatform>(), vpn::VpnTimings{}, builtInServiceHosts(),
       &secrets,
       vpn::VpnCollaborators{&scope.get<recovery::AutoReconnectController>(), &autoServer, &probeController,
-                            &scope.get<probes::MeasurementTelemetry>(), &scope.provided<vpn::KillSwitchController>()});
+                            &scope.get<probes::MeasurementTelemetry>(), &scope.provided<vpn::KillSwitchController>(),
+                            &scope.provided<bypass::BypassHostsController>(),
+                            &scope.provided<bypass::BypassAppsController>()});
   connection->setConnectivityCheckUrl(buildSetting(build_settings::kConnectivityCheckUrl));
   return connection;
 }

@@ -23,8 +23,9 @@ void ProgramCollector::AddNameOnly(std::string_view name, std::string_view sourc
 }
 
 void ProgramCollector::ClaimName(std::string_view name) {
-  std::erase_if(programs_, [&](const InstalledProgram& p) { return p.id.empty() && p.name == name; });
-  names_.insert(LowerCase(name));
+  const std::string key = LowerCase(name);
+  std::erase_if(programs_, [&](const InstalledProgram& p) { return p.id.empty() && LowerCase(p.name) == key; });
+  names_.insert(key);
 }
 
 std::vector<InstalledProgram> ProgramCollector::TakeSorted() {

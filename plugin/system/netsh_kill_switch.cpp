@@ -46,10 +46,14 @@ std::optional<platform::FirewallPolicy> SavedPolicy() {
 }
 
 // While a block may stand (the flag set), the policy now in force may be
-// the block itself: the one saved before it is kept.
+// the block itself: the one saved before it is kept, and without one the
+// system's default is saved, never the block.
 bool SavePolicy(const platform::FirewallPolicy& current) {
-  if (system::ReadFlag(kKillSwitchArmedFlag) && SavedPolicy()) return true;
-  return system::WriteNumber(kKillSwitchSavedPolicy, EncodePolicy(current));
+  if (!system::ReadFlag(kKillSwitchArmedFlag)) {
+    return system::WriteNumber(kKillSwitchSavedPolicy, EncodePolicy(current));
+  }
+  if (SavedPolicy()) return true;
+  return system::WriteNumber(kKillSwitchSavedPolicy, EncodePolicy(kWindowsDefaultPolicy));
 }
 
 }  // namespace

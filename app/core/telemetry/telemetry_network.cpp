@@ -1,11 +1,11 @@
 #include "app/core/telemetry/telemetry_network.h"
 
-#include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QStringList>
 
 #include "app/core/foundation/preferences_store.h"
 #include "app/core/telemetry/telemetry_keys.h"
+#include "app/core/vpn/network_medium.h"
 
 namespace orvantis::telemetry {
 
@@ -24,30 +24,23 @@ bool networkFits(const QString& storedKind, const QString& currentKind) {
 }
 
 QString networkKind() {
-  using Feature = QNetworkInformation::Feature;
-  using Medium = QNetworkInformation::TransportMedium;
-  if (QNetworkInformation::instance() == nullptr &&
-      !QNetworkInformation::loadBackendByFeatures(Feature::TransportMedium)) {
-    return QStringLiteral("неизвестно");
-  }
-  const QNetworkInformation* information = QNetworkInformation::instance();
-  if (information == nullptr || !information->supports(Feature::TransportMedium)) {
-    return QStringLiteral("неизвестно");
-  }
-  if (information->reachability() == QNetworkInformation::Reachability::Disconnected) return QStringLiteral("none");
-  switch (information->transportMedium()) {
-    case Medium::Ethernet:
+  switch (vpn::currentNetworkMedium()) {
+    case vpn::NetworkMedium::none:
+      return QStringLiteral("none");
+    case vpn::NetworkMedium::ethernet:
       return QStringLiteral("ethernet");
-    case Medium::WiFi:
+    case vpn::NetworkMedium::wifi:
       return QStringLiteral("wifi");
-    case Medium::Cellular:
+    case vpn::NetworkMedium::mobile:
       return QStringLiteral("mobile");
-    case Medium::Bluetooth:
+    case vpn::NetworkMedium::bluetooth:
       return QStringLiteral("bluetooth");
-    case Medium::Unknown:
+    case vpn::NetworkMedium::other:
+      return QStringLiteral("other");
+    case vpn::NetworkMedium::unknown:
       break;
   }
-  return QStringLiteral("other");
+  return QStringLiteral("неизвестно");
 }
 
 QString ipv6Reach() {

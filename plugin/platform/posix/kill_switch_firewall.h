@@ -33,6 +33,5 @@ std::string KillSwitchRuleset(const std::vector<Ipv4Network>& servers);
 bool ApplyKillSwitchFirewall(const std::vector<Ipv4Network>& servers, const std::filesystem::path& workFolder);
 // Removes the block; true when none is left.
 bool RemoveKillSwitchFirewall();
-bool KillSwitchFirewallPresent();
 
 }  // namespace orvantis::platform

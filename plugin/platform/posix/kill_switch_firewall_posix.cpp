@@ -46,9 +46,4 @@ bool RemoveKillSwitchFirewall() {
   return nft && DeleteNftTable(*nft, kKillSwitchTableName);
 }
 
-bool KillSwitchFirewallPresent() {
-  const std::optional<std::filesystem::path> nft = NftTool();
-  return nft && NftTableExists(*nft, kKillSwitchTableName);
-}
-
 }  // namespace orvantis::platform

@@ -31,7 +31,6 @@ CommandResult ApplyNftScript(const std::filesystem::path& nft, const std::filesy
 // Deletes the inet table `name` when it is there; true when it is gone.
 // False when the tables cannot be listed (no rights): it may still be there.
 bool DeleteNftTable(const std::filesystem::path& nft, const std::string& name, CommandResult* failure = nullptr);
-bool NftTableExists(const std::filesystem::path& nft, const std::string& name);
 
 // An interval set refuses elements that overlap, and networks overlap only
 // when one holds the other: only the widest are kept, as "a/p, b/q".

@@ -54,10 +54,6 @@ CommandResult ApplyNftScript(const std::filesystem::path& nft, const std::filesy
   return result;
 }
 
-bool NftTableExists(const std::filesystem::path& nft, const std::string& name) {
-  return Succeeded(RunTool(nft, {"list", "table", "inet", name}));
-}
-
 bool DeleteNftTable(const std::filesystem::path& nft, const std::string& name, CommandResult* failure) {
   // A listing that fails says nothing about the table (without rights it is
   // refused): only a listing that lacks it means there is nothing to delete.

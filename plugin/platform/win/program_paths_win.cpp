@@ -84,6 +84,10 @@ std::wstring ExecutableFromIconLocation(std::wstring_view location) {
     path = end == std::wstring_view::npos ? std::wstring_view() : path.substr(0, end + 1);
   }
 
+  return LocalProgramPath(path);
+}
+
+std::wstring LocalProgramPath(std::wstring_view path) {
   if (path.size() < 7 || path[1] != L':' || (path[2] != L'\\' && path[2] != L'/') || !EndsWithExe(path)) return {};
   const std::wstring name = LowerWide(std::wstring(FileNameOf(path)));
   if (name.starts_with(L"unins") || std::find(kNotPrograms.begin(), kNotPrograms.end(), name) != kNotPrograms.end()) {
@@ -110,7 +114,7 @@ bool IsReparsePoint(const std::filesystem::path& path) {
 }
 
 bool IsUsableFolder(const std::filesystem::path& folder) {
-  if (ExecutableFromIconLocation((folder / L"probe.exe").wstring()).empty()) return false;
+  if (LocalProgramPath((folder / L"probe.exe").wstring()).empty()) return false;
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;

@@ -20,6 +20,10 @@ namespace orvantis::platform {
 // Empty otherwise.
 std::wstring ExecutableFromIconLocation(std::wstring_view location);
 
+// The same checks for a path of the file system itself (no expansion, no
+// icon index, so a comma or "%" in it stays part of the name).
+std::wstring LocalProgramPath(std::wstring_view path);
+
 // False under the Windows folder and for this program's own executables
 // (the application, its core, tun2socks).
 bool IsUserProgram(const std::wstring& path);

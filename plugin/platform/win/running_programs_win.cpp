@@ -43,7 +43,7 @@ void AddRunningPrograms(ProgramCollector& collector) {
   entry.dwSize = sizeof(entry);
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
     const std::wstring path = ImagePath(entry.th32ProcessID);
-    if (path.empty() || !IsUserProgram(path) || ExecutableFromIconLocation(path).empty()) continue;
+    if (path.empty() || !IsUserProgram(path) || LocalProgramPath(path).empty()) continue;
     // Quoted, so a comma in the path is not read as an icon index.
     AddFromIconLocation(collector, std::filesystem::path(path).filename().wstring(), L"\"" + path + L"\"",
                         kSourceRunning);

@@ -65,7 +65,7 @@ std::wstring Squeezed(std::wstring_view text) {
 
 bool IsCandidate(const fs::path& path) {
   const std::wstring name = LowerWide(path.filename().wstring());
-  return LowerWide(path.extension().wstring()) == L".exe" && !ExecutableFromIconLocation(path.wstring()).empty() &&
+  return LowerWide(path.extension().wstring()) == L".exe" && !LocalProgramPath(path.wstring()).empty() &&
          name.find(L"crash") == std::wstring::npos && !OneOf(kSkippedExecutables, name) &&
          IsUserProgram(path.wstring());
 }

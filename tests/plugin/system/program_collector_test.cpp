@@ -73,7 +73,7 @@ TEST(ProgramCollector, AClaimedNameDropsNameOnlyEntriesAndStopsLaterOnes) {
   ProgramCollector collector;
   collector.AddNameOnly("Portal 2", kSourceInstalled);
   collector.AddNameOnly("Other", kSourceInstalled);
-  collector.ClaimName("Portal 2");
+  collector.ClaimName("PORTAL 2");  // names compare without case, as they are taken
   collector.AddNameOnly("portal 2", kSourceInstalled);
   const std::vector<InstalledProgram> programs = collector.TakeSorted();
   ASSERT_EQ(programs.size(), 1u);

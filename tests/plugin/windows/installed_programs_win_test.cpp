@@ -44,6 +44,15 @@ const InstalledProgram* Named(const std::vector<InstalledProgram>& programs, con
   return it == programs.end() ? nullptr : &*it;
 }
 
+// A path of the file system keeps what an icon location would read as an
+// index or a variable: a program in "C:\Foo, Inc" is still listed.
+TEST(LocalProgramPath, KeepsCommasAndPercentSignsOfARealPath) {
+  EXPECT_EQ(platform::LocalProgramPath(L"C:\\Foo, Inc\\app.exe"), L"C:\\Foo, Inc\\app.exe");
+  EXPECT_EQ(platform::LocalProgramPath(L"C:\\100%\\app.exe"), L"C:\\100%\\app.exe");
+  EXPECT_EQ(platform::ExecutableFromIconLocation(L"C:\\Foo, Inc\\app.exe"), L"") << "as an icon location it is C:\\Foo";
+  EXPECT_EQ(platform::LocalProgramPath(L"C:\\Tools\\setup.exe"), L"");
+}
+
 TEST(ExecutableFromIconLocation, NamesOnlyLocalProgramExecutables) {
   const struct {
     const wchar_t* location;

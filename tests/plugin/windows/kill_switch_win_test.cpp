@@ -143,6 +143,22 @@ TEST_F(KillSwitchTest, ABlockWithoutItsSavedPolicyGivesBackWindowsDefaults) {
                               kDeletes}));
 }
 
+// A block whose saved policy went missing (an outside edit): arming again
+// must not save the block as the person's policy, or disarming would keep
+// everything blocked while it reports success.
+TEST_F(KillSwitchTest, ArmingOverABlockWithoutItsSavedPolicySavesWindowsDefaultsNotTheBlock) {
+  ASSERT_TRUE(system::WriteFlag("KillSwitchArmed", true));
+  firewall_->state->policy.fill(platform::DefaultActions{true, true});  // what the block made of it
+  NetshKillSwitch killSwitch(SwitchSetup());
+  ASSERT_TRUE(killSwitch.Arm(kApplication, "203.0.113.7"));
+  ForgetRecord();
+  ASSERT_TRUE(killSwitch.Disarm());
+  EXPECT_EQ(Recorded(), Join({{"advfirewall set domainprofile firewallpolicy blockinbound,allowoutbound",
+                               "advfirewall set privateprofile firewallpolicy blockinbound,allowoutbound",
+                               "advfirewall set publicprofile firewallpolicy blockinbound,allowoutbound"},
+                              kDeletes}));
+}
+
 struct HalfWay {
   const char* failing;  // the text of the commands netsh refuses
   Commands commands;
